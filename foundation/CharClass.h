@@ -1,0 +1,33 @@
+// Byte classes of Shift-JIS text.
+//
+// The library decides what is a lead byte, a digit or white space from its own
+// fixed table rather than from the machine's code page, so that a server on a
+// western Windows still steps through Japanese client text correctly.
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+enum : uint16_t {
+    kClassControl = 0x0001,
+    kClassSymbol = 0x0002,
+    kClassDigit = 0x0004,
+    kClassLetter = 0x0008,
+    kClassLeadByte = 0x0020,
+    kClassKatakana = 0x0040,
+    kClassUnderscore = 0x0080,
+    kClassWhiteSpace = 0x0100,
+    kClassLineFeed = 0x0200,
+};
+
+// 256 entries: low byte the class, high byte white space (256) and line feed (512).
+extern const uint16_t* const kCharClass;
+
+inline bool isLeadByte(unsigned char c) { return (kCharClass[c] & kClassLeadByte) != 0; }
+inline bool isWhiteSpace(unsigned char c) { return (kCharClass[c] & kClassWhiteSpace) != 0; }
+inline bool isDigitByte(unsigned char c) { return (kCharClass[c] & kClassDigit) != 0; }
+inline bool isLetterByte(unsigned char c) { return (kCharClass[c] & kClassLetter) != 0; }
+inline bool isControlByte(unsigned char c) { return (kCharClass[c] & 0xFF) == kClassControl; }
+
+}  // namespace corvane

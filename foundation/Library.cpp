@@ -1,0 +1,46 @@
+#include "Library.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <cstdlib>
+
+#include "BlockAllocator.h"
+#include "ErrorReporter.h"
+
+namespace corvane {
+
+namespace {
+
+bool gComStarted = false;
+bool gJapanese = false;
+
+void libraryShutdown()
+{
+    if (gComStarted) CoUninitialize();
+    gComStarted = false;
+    stopReporting();
+}
+
+}  // namespace
+
+void libraryStartup(void (*initControls)())
+{
+    static bool started = false;
+    if (started) return;
+    started = true;
+    enableBlockPooling();
+    startReporting();
+    if (initControls) initControls();
+    HRESULT hr = CoInitialize(nullptr);
+    if (FAILED(hr)) reportOleError(hr, "CoInitialize() failed");
+    else gComStarted = true;
+    std::atexit(libraryShutdown);
+}
+
+void setJapaneseInterface(bool japanese) { gJapanese = japanese; }
+
+bool isJapaneseInterface() { return gJapanese; }
+
+}  // namespace corvane

@@ -1,0 +1,8 @@
+// CorvdCon, the console relay between Corvd and one command interpreter.
+#include "../toolkit/ProgramEntry.h"
+
+int programMain(corvane::LStringList& words)
+{
+    (void)words;
+    return 0;
+}

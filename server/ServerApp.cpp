@@ -1,0 +1,79 @@
+#include "ServerApp.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "../foundation/Desktop.h"
+#include "../foundation/ErrorReporter.h"
+#include "../foundation/Library.h"
+#include "../foundation/ModulePath.h"
+#include "../foundation/StatusMessages.h"
+#include "../foundation/ThreadMessages.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kAlreadyRunning = "すでに起動されています";
+constexpr const char* kStartedLine = "起動\n";
+constexpr const char* kStartedAsServiceLine = "サービスとして起動\n";
+constexpr const char* kEndedLine = "終了\n";
+constexpr int kStartupNoticeSeconds = 5;
+constexpr int kExitPauseMs = 500;
+
+ServerApp* gApp = nullptr;
+
+// Start-up errors were collected for the main thread; the operator sees
+// them together in one notice.
+void postStartupErrors()
+{
+    LString text;
+    joinThreadMessages(text);
+    if (!text.empty()) postStatus(kStartupNoticeSeconds, "%s", text.c_str());
+}
+
+}  // namespace
+
+ServerApp* ServerApp::instance() { return gApp; }
+
+int startServer(const LStringList& words)
+{
+    setApplicationTitle(kApplicationTitle);
+    setJapaneseInterface(true);
+    std::atexit(exitRoutine);
+    enterModuleDirectory();
+
+    gApp = new ServerApp;
+    gApp->options = parseServerOptions(words);
+
+    if (!gApp->lock.acquire()) {
+        // A service has nobody to answer a message box.
+        if (gApp->options.serviceMode) beep(1, 400, 200);
+        else messageBox("%s", kAlreadyRunning);
+        delete gApp;
+        gApp = nullptr;
+        std::exit(kAlreadyRunningStatus);
+    }
+
+    printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
+
+    postStartupErrors();
+    return 0;
+}
+
+void exitRoutine()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    printMessage("%s", kEndedLine);
+    if (gApp) {
+        gApp->lock.release();
+        delete gApp;
+        gApp = nullptr;
+    }
+    Sleep(kExitPauseMs);
+}
+
+}  // namespace corvane

@@ -1,0 +1,30 @@
+// The life of the Corvd process: start-up, and the exit routine that undoes
+// it in reverse.
+//
+// The state lives in one ServerApp object created at start-up; the exit
+// routine runs from atexit, so it also runs when a second instance gives up
+// early, and then finds nothing of its own to release.
+#pragma once
+
+#include "../foundation/LPtrArray.h"
+#include "InstanceLock.h"
+#include "ServerOptions.h"
+
+namespace corvane {
+
+constexpr const char* kApplicationTitle = "Corvane 2.061";
+constexpr int kAlreadyRunningStatus = 2;
+
+class ServerApp {
+public:
+    ServerOptions options;
+    InstanceLock lock;
+
+    static ServerApp* instance();
+};
+
+// Runs start-up; returns 0 to go on into the message loop.
+int startServer(const LStringList& words);
+void exitRoutine();
+
+}  // namespace corvane

@@ -1,0 +1,8 @@
+// CorvdService, the NT service that runs Corvd.
+#include "../toolkit/ProgramEntry.h"
+
+int programMain(corvane::LStringList& words)
+{
+    (void)words;
+    return 1;  // nothing to run yet: do not enter a message loop
+}
