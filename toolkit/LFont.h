@@ -1,0 +1,25 @@
+// LFont: the font of one display stream, as the configuration keeps it.
+#pragma once
+
+#include "../foundation/LObject.h"
+#include "../foundation/LString.h"
+#include "LColor.h"
+
+namespace corvane {
+
+class LFont : public LObject {
+public:
+    enum Style { kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8 };
+
+    // A new font: "ＭＳ ゴシック" under the Japanese interface, else "Arial";
+    // 13 points, character set 128, no style, the window-text colour.
+    LFont();
+
+    LString typeFace;
+    int pointSize = 13;
+    int charSet = 128;
+    int style = 0;
+    LColor color;
+};
+
+}  // namespace corvane
