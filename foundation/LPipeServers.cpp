@@ -13,7 +13,7 @@ constexpr DWORD kPipeTimeout = 100;  // milliseconds
 
 LMailslotServer::LMailslotServer(const char* name)
 {
-    if (name) open(name);
+    if (name && *name) open(name);
 }
 
 bool LMailslotServer::open(const char* name)
@@ -43,7 +43,7 @@ bool LMailslotServer::hasMessage()
 
 LNamedPipeServer::LNamedPipeServer(const char* name)
 {
-    if (name) open(name);
+    if (name && *name) open(name);
 }
 
 bool LNamedPipeServer::open(const char* name)
