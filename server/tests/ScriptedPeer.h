@@ -11,7 +11,7 @@
 
 #include <windows.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>

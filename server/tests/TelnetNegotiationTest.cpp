@@ -55,9 +55,9 @@ std::vector<std::string> packetsOf(const std::string& stream, size_t size)
 }
 
 // What holds for every negotiation, whatever the client sent.
-void expectWithinBounds(const ScriptedPeer& peer, LStream& stream)
+void expectWithinBounds(ScriptedPeer& peer)
 {
-    EXPECT_EQ(stream.getTimeout(), kCallersTimeout) << "the caller's time-out is restored";
+    EXPECT_EQ(peer.getTimeout(), kCallersTimeout) << "the caller's time-out is restored";
     ASSERT_GE(peer.readTimeouts.size(), 1u);
     ASSERT_LE(peer.readTimeouts.size(), static_cast<size_t>(kPasses + 1));
     for (size_t i = 0; i < peer.readTimeouts.size(); ++i) {
@@ -114,7 +114,7 @@ TEST_P(NegotiationExchange, RepliesExactly)
     EXPECT_EQ(peer.written, c.reply);
     EXPECT_EQ(supressGA, c.supressGA);
     EXPECT_EQ(peer.unread(), c.leftUnread);
-    expectWithinBounds(peer, peer);
+    expectWithinBounds(peer);
 }
 
 const std::string kDoEcho = command(kDo, kOptionEcho);
@@ -239,7 +239,7 @@ TEST(TelnetNegotiationRobustness, EndlessCommandsStopAfterTheLastPass)
     EXPECT_EQ(peer.unread().size(), packets.size() - (kPasses + 1));
     // Every command whose three bytes arrived within the passes is answered.
     EXPECT_EQ(peer.written, repeat(kWillTerminalType, kPasses * kReadSize / 3));
-    expectWithinBounds(peer, peer);
+    expectWithinBounds(peer);
 }
 
 // The same flood from a client that does not read: one write waits its
@@ -259,7 +259,7 @@ TEST(TelnetNegotiationRobustness, ClientThatDoesNotReadRepliesCostsOneWriteTimeo
     EXPECT_EQ(peer.readTimeouts.size(), static_cast<size_t>(kPasses + 1));
     EXPECT_LE(peer.worstReadMilliseconds() + peer.stalledMilliseconds,
               kPasses * kPassTimeout + kFinalTimeout + kReplyTimeout);
-    expectWithinBounds(peer, peer);
+    expectWithinBounds(peer);
 }
 
 TEST(TelnetNegotiationRobustness, UnterminatedSubnegotiationEndsAfterTheLastPass)
@@ -273,7 +273,7 @@ TEST(TelnetNegotiationRobustness, UnterminatedSubnegotiationEndsAfterTheLastPass
 
     EXPECT_EQ(peer.written, "");
     EXPECT_EQ(peer.readTimeouts.size(), static_cast<size_t>(kPasses + 1));
-    expectWithinBounds(peer, peer);
+    expectWithinBounds(peer);
 }
 
 // Random bursts, rich in command bytes, in random packet sizes: the
@@ -304,7 +304,7 @@ TEST(TelnetNegotiationRobustness, RandomBytesStayWithinBounds)
 
         EXPECT_TRUE(isReplySequence(peer.written));
         EXPECT_TRUE(supressGA == kUntouched || supressGA == 0 || supressGA == 1);
-        expectWithinBounds(peer, peer);
+        expectWithinBounds(peer);
     }
 }
 
