@@ -1,0 +1,5 @@
+// Placeholder entry for CorvdCon.exe until the relay lands.
+int main()
+{
+    return 0;
+}
