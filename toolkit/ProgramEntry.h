@@ -15,6 +15,8 @@ int programMain(corvane::LStringList& words);
 
 namespace corvane {
 
+// Kept by the windowed entry for the module path and window classes.
+void setProgramStart(HINSTANCE instance, int showCommand);
 HINSTANCE programInstance();
 int programShowCommand();
 // GetMessageA / TranslateMessage / DispatchMessageA until WM_QUIT; returns

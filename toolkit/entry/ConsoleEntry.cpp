@@ -1,6 +1,6 @@
 // main of the console program (CorvdCon).
-#include "../foundation/Library.h"
-#include "ProgramEntry.h"
+#include "../../foundation/Library.h"
+#include "../ProgramEntry.h"
 
 int main(int argc, char** argv)
 {

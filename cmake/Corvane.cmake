@@ -1,0 +1,76 @@
+# Build conventions shared by every folder. Each folder collects its files by
+# glob, so new sources and tests need no CMake edits: add the file and build.
+
+function(corvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# Common settings for our own targets (not googletest's).
+function(corvane_target target)
+  corvane_warnings(${target})
+  # windows.h's min/max macros break std::min/std::max.
+  target_compile_definitions(${target} PRIVATE NOMINMAX)
+endfunction()
+
+# corvane_library(NAME [LINK libs...])
+# A static library from the folder's *.cpp, except the program entry
+# files (*Main.cpp), which go into the program itself.
+function(corvane_library name)
+  cmake_parse_arguments(arg "" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "Main\\.cpp$")
+  if(NOT sources)
+    # A folder without sources yet still yields a linkable library.
+    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${empty} "")
+    set(sources ${empty})
+  endif()
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${arg_LINK})
+  corvane_target(${name})
+endfunction()
+
+# corvane_tests(NAME [DIR dir] LINK libs...)
+# One gtest executable from the folder's tests/*.cpp (or DIR/*.cpp), run
+# under Wine, with googletest's own main.
+function(corvane_tests name)
+  cmake_parse_arguments(arg "" "DIR" "LINK" ${ARGN})
+  if(NOT arg_DIR)
+    set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${arg_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${arg_DIR})
+  target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gmock GTest::gtest_main)
+  corvane_target(${name})
+  # Discovery runs at test time, under the emulator, so a build never
+  # needs Wine. Wine's first start in a fresh session can be slow.
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 120)
+endfunction()
+
+# corvane_program(NAME WINDOWED|CONSOLE MAIN file RESOURCES_FROM dirs... LIBRARIES libs...)
+function(corvane_program name)
+  cmake_parse_arguments(arg "WINDOWED;CONSOLE" "MAIN" "RESOURCES_FROM;LIBRARIES" ${ARGN})
+  set(resources)
+  foreach(dir IN LISTS arg_RESOURCES_FROM)
+    file(GLOB rc CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.rc)
+    list(APPEND resources ${rc})
+  endforeach()
+  add_executable(${name} ${arg_MAIN} ${resources})
+  if(arg_WINDOWED)
+    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
+  endif()
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  corvane_target(${name})
+endfunction()

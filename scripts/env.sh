@@ -1,0 +1,18 @@
+# Sourced by the other scripts: where things are, and Wine's settings.
+CORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+CORVANE_BUILD=${CORVANE_BUILD:-$CORVANE_ROOT/build}
+# A project-local prefix, never ~/.wine.
+export WINEPREFIX=${CORVANE_WINEPREFIX:-$CORVANE_BUILD/wine}
+export WINEDEBUG=-all
+# Present once wineprefix.sh has finished; bump it when the recipe changes.
+CORVANE_PREFIX_STAMP=$WINEPREFIX/.corvane-prefix-1
+
+# Wine must see a Japanese locale (ANSI code page 932). The glibc locale
+# need not exist, but bash warns when it is set in the shell itself, so it
+# is set only in the environment of Wine's processes.
+corvane_wine() {
+    env LC_ALL=ja_JP.UTF-8 wine "$@"
+}
+corvane_wineserver() {
+    env LC_ALL=ja_JP.UTF-8 wineserver "$@"
+}

@@ -1,0 +1,27 @@
+#!/bin/bash
+# Installs what is missing, builds, and runs every test under Wine.
+# Exits with ctest's status.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+source "$CORVANE_ROOT/scripts/xdisplay.sh"
+
+bash "$CORVANE_ROOT/scripts/deps.sh"
+bash "$CORVANE_ROOT/scripts/build.sh"
+bash "$CORVANE_ROOT/scripts/wineprefix.sh"
+
+cleanup() {
+    corvane_wineserver -k 2>/dev/null || true
+    corvane_display_stop
+}
+trap cleanup EXIT
+corvane_display_start
+
+# One wineserver for the whole run: otherwise each test waits seconds for
+# Wine's background processes to let go of ctest's output pipe. Those
+# processes start with the warm-up, so they get /dev/null, not our output.
+corvane_wineserver -p </dev/null >/dev/null 2>&1
+corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
+
+status=0
+ctest --test-dir "$CORVANE_BUILD" --output-on-failure -j "${CORVANE_JOBS:-2}" "$@" </dev/null || status=$?
+exit $status

@@ -1,0 +1,41 @@
+#pragma once
+// Base fixture for tests that run the real programs: a fresh folder holding
+// Corvd.exe, CorvdCon.exe and CorvdService.exe, and programs started there
+// that are killed when the test ends, pass or fail.
+//
+//   TEST_F(ProgramTest, ...) {
+//       folder.writeConfig("...");
+//       ChildProcess& server = startProgram("Corvd.exe");
+//       ...
+//   }
+
+#include "ChildProcess.h"
+#include "FileBytes.h"
+#include "TcpClient.h"
+#include "TestFolder.h"
+#include "WindowProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+class ProgramTest : public testing::Test {
+protected:
+    ProgramTest() { folder.copyPrograms(); }
+
+    // Starts one of the copied programs (or any program given by full path)
+    // with the folder as its current directory.
+    ChildProcess& startProgram(const std::string& exeName, const std::string& arguments = "",
+                               DWORD creationFlags = 0)
+    {
+        ChildProcess& child = programs.emplace_back();
+        std::string program = exeName.find('\\') == std::string::npos ? folder.file(exeName) : exeName;
+        EXPECT_TRUE(child.start(program, arguments, folder.path(), creationFlags));
+        return child;
+    }
+
+    // Declared first so it is destroyed last, after the programs that use it.
+    TestFolder folder;
+    std::list<ChildProcess> programs;
+};
