@@ -10,6 +10,7 @@
 #include "../foundation/ModulePath.h"
 #include "../foundation/StatusMessages.h"
 #include "../foundation/ThreadMessages.h"
+#include "../toolkit/LNoticeWindow.h"
 
 namespace corvane {
 
@@ -21,23 +22,22 @@ constexpr const char* kStartedAsServiceLine = "サービスとして起動\n";
 constexpr const char* kEndedLine = "終了\n";
 constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
+// Without its main window the server could neither be seen nor closed.
+constexpr int kNoMainWindowStatus = 1;
 
 ServerApp* gApp = nullptr;
 
 // Start-up errors were collected for the main thread; the operator sees
 // them together in one notice.
-void postStartupErrors()
-{
-    LString text;
-    joinThreadMessages(text);
-    if (!text.empty()) postStatus(kStartupNoticeSeconds, "%s", text.c_str());
-}
+void postStartupErrors() { showThreadMessages(kStartupNoticeSeconds); }
 
 }  // namespace
 
 ServerApp* ServerApp::instance() { return gApp; }
 
-int startServer(const LStringList& words)
+LWindowPlacement& ServerApp::mainWindowPlacement() { return defaultMainWin; }
+
+int startServer(const LStringList& words, ServerWindowFactory createWindow)
 {
     setApplicationTitle(kApplicationTitle);
     setJapaneseInterface(true);
@@ -58,6 +58,12 @@ int startServer(const LStringList& words)
 
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
 
+    // The service wrapper finds the running server by its main window.
+    if (createWindow) {
+        gApp->window = createWindow(gApp->mainWindowPlacement());
+        if (!gApp->window) return kNoMainWindowStatus;
+    }
+
     postStartupErrors();
     return 0;
 }
@@ -67,6 +73,10 @@ void exitRoutine()
     static bool done = false;
     if (done) return;
     done = true;
+    if (gApp) {
+        delete gApp->window;
+        gApp->window = nullptr;
+    }
     printMessage("%s", kEndedLine);
     if (gApp) {
         gApp->lock.release();

@@ -15,6 +15,8 @@ int programMain(corvane::LStringList& words);
 
 namespace corvane {
 
+// Recorded by the entry point before anything else runs.
+void setProgramInstance(HINSTANCE instance, int showCommand);
 HINSTANCE programInstance();
 int programShowCommand();
 // GetMessageA / TranslateMessage / DispatchMessageA until WM_QUIT; returns

@@ -7,12 +7,7 @@
 #include "../foundation/Library.h"
 #include "ProgramEntry.h"
 
-namespace corvane {
-
 namespace {
-
-HINSTANCE gInstance = nullptr;
-int gShowCommand = SW_SHOWDEFAULT;
 
 void initCommonControls()
 {
@@ -22,30 +17,15 @@ void initCommonControls()
 
 }  // namespace
 
-HINSTANCE programInstance() { return gInstance ? gInstance : GetModuleHandleA(nullptr); }
-
-int programShowCommand() { return gShowCommand; }
-
-int runMessageLoop()
-{
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return static_cast<int>(msg.wParam);
-}
-
-}  // namespace corvane
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
     using namespace corvane;
-    gInstance = instance;
-    gShowCommand = showCommand;
+    setProgramInstance(instance, showCommand);
     libraryStartup(initCommonControls);
     LStringList words;
     splitCommandLine(commandLine, words);
+    // A start-up that fails ends the process with its status; otherwise the
+    // program lives in its message loop until the main window is destroyed.
     int result = programMain(words);
     if (result != 0) return result;
     return runMessageLoop();
