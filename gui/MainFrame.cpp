@@ -65,12 +65,12 @@ void MainFrame::teardown()
 
 // Whoever asks (menu, tray, the service wrapper posting WM_CLOSE), the
 // server decides; a refused request has already been posted again.
-int MainFrame::onClose() { return queryClose() ? 1 : 0; }
+int MainFrame::onClose() { return queryClose(*this) ? 1 : 0; }
 
 // A cancelled shutdown (ending false) leaves the server as it is.
 int MainFrame::onEndSession(bool ending)
 {
-    if (ending) endSession();
+    if (ending) endSession(*this);
     return 1;
 }
 

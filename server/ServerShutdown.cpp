@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "../foundation/ErrorReporter.h"
-#include "ServerApp.h"
 
 namespace corvane {
 
@@ -12,12 +11,6 @@ namespace {
 constexpr const char* kClosingTitle = "終了処理中...";
 constexpr const char* kSessionEndedLine = "Windows がシャットダウンされました\n";
 constexpr int kCloseRetryMs = 300;
-
-ServerWindow* serverWindow()
-{
-    ServerApp* app = ServerApp::instance();
-    return app ? app->window : nullptr;
-}
 
 }  // namespace
 
@@ -31,25 +24,24 @@ int liveConnectionCount() { return 0; }
 // routine's).
 void saveConfiguration() {}
 
-bool queryClose()
+bool queryClose(ServerWindow& window)
 {
-    ServerWindow* window = serverWindow();
-    if (window) window->setCaption(kClosingTitle);
+    window.setCaption(kClosingTitle);
     disconnectAll();
-    if (liveConnectionCount() > 0 || (window && window->hasCommWindows())) {
-        if (window) window->postCloseRequest();
+    if (liveConnectionCount() > 0 || window.hasCommWindows()) {
+        window.postCloseRequest();
         Sleep(kCloseRetryMs);
         return false;
     }
     Sleep(kCloseRetryMs);
-    if (window) window->teardown();
+    window.teardown();
     return true;
 }
 
-void endSession()
+void endSession(ServerWindow& window)
 {
     disconnectAll();
-    if (ServerWindow* window = serverWindow()) window->teardown();
+    window.teardown();
     saveConfiguration();
     printMessage("%s", kSessionEndedLine);
 }

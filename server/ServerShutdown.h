@@ -1,6 +1,9 @@
 // How the server ends: the main window's close request and the end of the
-// Windows session. Both run on the GUI thread, called by the main frame.
+// Windows session. Both run on the GUI thread, called by the main frame
+// with itself.
 #pragma once
+
+#include "ServerWindow.h"
 
 namespace corvane {
 
@@ -8,10 +11,10 @@ namespace corvane {
 // are still connected, or their communication windows still open, it
 // re-posts the request and refuses, so the message loop keeps running and
 // the connection threads can finish.
-bool queryClose();
+bool queryClose(ServerWindow& window);
 // The Windows session ends: the settings are saved at once, as the process
 // may be killed before the exit routine runs.
-void endSession();
+void endSession(ServerWindow& window);
 
 // Forced disconnect of every connection, last to first.
 void disconnectAll();

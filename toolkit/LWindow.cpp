@@ -58,6 +58,12 @@ int LWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resul
 
 bool LWindow::create(const char* className)
 {
+    if (handle_) return true;
+    // An MDI child can only be made by its frame's MDI client.
+    if (kind_ == kChildKind && !(mdiFrame_ && mdiFrame_->mdiClient_)) {
+        reportError("cannot create the window (no MDI frame)");
+        return false;
+    }
     const LWindowClass* windowClass = LWindowClass::find(className, kind_, iconName_.c_str());
     const char* name = windowClass ? windowClass->name() : className;
     if (!name) name = "";
@@ -71,7 +77,7 @@ bool LWindow::create(const char* className)
     }
 
     HWND window = nullptr;
-    if (kind_ == kChildKind && mdiFrame_ && mdiFrame_->mdiClient_) {
+    if (kind_ == kChildKind) {
         MDICREATESTRUCTA request = {};
         request.szClass = name;
         request.szTitle = title_.c_str();

@@ -3,6 +3,7 @@
 // They differ only in where the object pointer comes from at WM_CREATE and
 // in the default procedure that gets what the object leaves unhandled, so
 // all three share one routine.
+#include "../foundation/ErrorReporter.h"
 #include "../foundation/StatusMessages.h"
 #include "LNoticeWindow.h"
 #include "LWindow.h"
@@ -77,7 +78,10 @@ LRESULT LWindow::route(int kind, HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_CREATE) {
         self = objectFromCreate(kind, lParam);
         if (self) {
-            if (kind == kFrameKind) self->mdiClient_ = createMdiClient(window);
+            if (kind == kFrameKind) {
+                self->mdiClient_ = createMdiClient(window);
+                if (!self->mdiClient_) reportWindowsError("cannot create the window (MDICLIENT)");
+            }
             self->attachHandle(window);
         }
     }

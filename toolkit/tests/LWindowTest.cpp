@@ -254,6 +254,14 @@ TEST(LWindowCommandTest, MdiChildPassesCommandsToItsFrameAndArrangingStaysWithTh
     EXPECT_EQ(child.received.size(), 1u);
 }
 
+TEST(LWindowTest, MdiChildWithoutAFrameIsNotCreated)
+{
+    CommandWindow child;
+    child.setKind(LWindow::kChildKind);
+    EXPECT_FALSE(child.create());
+    EXPECT_EQ(child.handle(), nullptr);
+}
+
 TEST(LWindowTest, TitleCanBeReadAndExtended)
 {
     CommandWindow window;
