@@ -10,7 +10,6 @@
 #include "../foundation/ModulePath.h"
 #include "../foundation/StatusMessages.h"
 #include "../foundation/ThreadMessages.h"
-#include "../toolkit/LNoticeWindow.h"
 
 namespace corvane {
 
@@ -29,7 +28,12 @@ ServerApp* gApp = nullptr;
 
 // Start-up errors were collected for the main thread; the operator sees
 // them together in one notice.
-void postStartupErrors() { showThreadMessages(kStartupNoticeSeconds); }
+void postStartupErrors()
+{
+    LString text;
+    joinThreadMessages(text);
+    if (!text.empty()) postStatus(kStartupNoticeSeconds, "%s", text.c_str());
+}
 
 }  // namespace
 
