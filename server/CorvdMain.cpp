@@ -7,3 +7,8 @@
 #include "ServerApp.h"
 
 int programMain(corvane::LStringList& words) { return corvane::startServer(words, corvane::createMainFrame); }
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
+{
+    return corvane::runWindowedProgram(instance, commandLine, showCommand);
+}

@@ -1,4 +1,4 @@
-// WinMain of the windowed programs (Corvd, CorvdService).
+// The entry of the windowed programs (Corvd, CorvdService).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -17,9 +17,10 @@ void initCommonControls()
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
+namespace corvane {
+
+int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand)
 {
-    using namespace corvane;
     setProgramInstance(instance, showCommand);
     libraryStartup(initCommonControls);
     LStringList words;
@@ -30,3 +31,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     if (result != 0) return result;
     return runMessageLoop();
 }
+
+}  // namespace corvane
