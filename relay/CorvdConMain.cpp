@@ -6,3 +6,5 @@ int programMain(corvane::LStringList& words)
     (void)words;
     return 0;
 }
+
+int main(int argc, char** argv) { return corvane::runConsoleProgram(argc, argv); }

@@ -21,6 +21,8 @@ constexpr const char* kStartedAsServiceLine = "サービスとして起動\n";
 constexpr const char* kEndedLine = "終了\n";
 constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
+// Without its main window the server could neither be seen nor closed.
+constexpr int kNoMainWindowStatus = 1;
 
 ServerApp* gApp = nullptr;
 
@@ -37,7 +39,9 @@ void postStartupErrors()
 
 ServerApp* ServerApp::instance() { return gApp; }
 
-int startServer(const LStringList& words)
+LWindowPlacement& ServerApp::mainWindowPlacement() { return defaultMainWin; }
+
+int startServer(const LStringList& words, ServerWindowFactory createWindow)
 {
     setApplicationTitle(kApplicationTitle);
     setJapaneseInterface(true);
@@ -58,6 +62,12 @@ int startServer(const LStringList& words)
 
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
 
+    // The service wrapper finds the running server by its main window.
+    if (createWindow) {
+        gApp->window = createWindow(gApp->mainWindowPlacement());
+        if (!gApp->window) return kNoMainWindowStatus;
+    }
+
     postStartupErrors();
     return 0;
 }
@@ -67,6 +77,10 @@ void exitRoutine()
     static bool done = false;
     if (done) return;
     done = true;
+    if (gApp) {
+        delete gApp->window;
+        gApp->window = nullptr;
+    }
     printMessage("%s", kEndedLine);
     if (gApp) {
         gApp->lock.release();

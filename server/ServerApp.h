@@ -9,6 +9,7 @@
 #include "../foundation/LPtrArray.h"
 #include "InstanceLock.h"
 #include "ServerOptions.h"
+#include "ServerWindow.h"
 
 namespace corvane {
 
@@ -19,12 +20,19 @@ class ServerApp {
 public:
     ServerOptions options;
     InstanceLock lock;
+    // The main window; created at start-up, destroyed by the exit routine.
+    ServerWindow* window = nullptr;
+    // Where the main window's placement is kept until the configuration
+    // holds it (its mainWin).
+    LWindowPlacement defaultMainWin{100, 100, 572, 357};
 
     static ServerApp* instance();
+    LWindowPlacement& mainWindowPlacement();
 };
 
-// Runs start-up; returns 0 to go on into the message loop.
-int startServer(const LStringList& words);
+// Runs start-up; returns 0 to go on into the message loop. createWindow
+// makes the main window (null: a server without one).
+int startServer(const LStringList& words, ServerWindowFactory createWindow = nullptr);
 void exitRoutine();
 
 }  // namespace corvane

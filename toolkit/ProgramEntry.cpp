@@ -1,3 +1,6 @@
+// What the entry point records for the rest of the program, and the message
+// loop. Kept apart from WinMain so that window code (and its tests) can be
+// linked without an entry point of its own.
 #include "ProgramEntry.h"
 
 namespace corvane {
@@ -7,7 +10,7 @@ HINSTANCE gInstance = nullptr;
 int gShowCommand = SW_SHOWDEFAULT;
 }  // namespace
 
-void setProgramStart(HINSTANCE instance, int showCommand)
+void setProgramInstance(HINSTANCE instance, int showCommand)
 {
     gInstance = instance;
     gShowCommand = showCommand;

@@ -1,0 +1,49 @@
+#include "ServerShutdown.h"
+
+#include <windows.h>
+
+#include "../foundation/ErrorReporter.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kClosingTitle = "終了処理中...";
+constexpr const char* kSessionEndedLine = "Windows がシャットダウンされました\n";
+constexpr int kCloseRetryMs = 300;
+
+}  // namespace
+
+// The connection registry plugs in here: until the server keeps
+// connections there is nobody to disconnect or count.
+void disconnectAll() {}
+
+int liveConnectionCount() { return 0; }
+
+// The configuration model plugs in here (the same write as the exit
+// routine's).
+void saveConfiguration() {}
+
+bool queryClose(ServerWindow& window)
+{
+    window.setCaption(kClosingTitle);
+    disconnectAll();
+    if (liveConnectionCount() > 0 || window.hasCommWindows()) {
+        window.postCloseRequest();
+        Sleep(kCloseRetryMs);
+        return false;
+    }
+    Sleep(kCloseRetryMs);
+    window.teardown();
+    return true;
+}
+
+void endSession(ServerWindow& window)
+{
+    disconnectAll();
+    window.teardown();
+    saveConfiguration();
+    printMessage("%s", kSessionEndedLine);
+}
+
+}  // namespace corvane

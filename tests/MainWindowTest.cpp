@@ -1,0 +1,121 @@
+// Corvd's main window seen from outside: what the operator sees at start
+// and how the service wrapper stops the server (WM_CLOSE to the window of
+// class "CorvaneD9909").
+
+#include "ProgramTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* lockFileName = "Corvdrchk.tmp";
+
+std::string textOf(HWND window)
+{
+    char text[1024] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                             &length))
+        return {};
+    return std::string(text, length < sizeof text ? length : sizeof text - 1);
+}
+
+// A visible window of process `pid` owned by `owner` (the notices the main
+// window opens).
+HWND findOwnedWindow(DWORD pid, HWND owner)
+{
+    struct Search {
+        DWORD pid;
+        HWND owner;
+        HWND found;
+    } search{pid, owner, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            DWORD windowPid = 0;
+            GetWindowThreadProcessId(window, &windowPid);
+            if (windowPid != s->pid || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A notice copies its lines to the clipboard on WM_COPY, as a message box
+// does on Ctrl+C.
+std::string copiedText(HWND window)
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SendMessageTimeoutA(window, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+using MainWindowTest = ProgramTest;
+
+TEST_F(MainWindowTest, InvalidArgumentIsShownInANoticeThatCountsDown)
+{
+    ChildProcess& server = startProgram("Corvd.exe", "-bogus");
+    HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
+    ASSERT_NE(frame, nullptr);
+
+    HWND notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (notice = findOwnedWindow(server.pid(), frame)) != nullptr; }));
+    std::string text = copiedText(notice);
+    EXPECT_NE(text.find("コマンドライン引数が不正です（-bogus）"), std::string::npos) << text;
+    EXPECT_TRUE(waitUntil([&] { return endsWith(textOf(notice), "/5"); })) << textOf(notice);
+    EXPECT_EQ(textOf(notice).rfind("Corvane 2.061 ", 0), 0u) << textOf(notice);
+
+    // The notice goes with its owner.
+    ASSERT_TRUE(postClose(frame));
+    EXPECT_EQ(server.waitExit(), std::optional<DWORD>(0));
+    EXPECT_FALSE(folder.exists(lockFileName));
+}
+
+TEST_F(MainWindowTest, CloseRequestFromOutsideEndsTheServerWithStatusZero)
+{
+    ChildProcess& server = startProgram("Corvd.exe");
+    HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(textOf(frame), "Corvane 2.061");
+    EXPECT_TRUE(folder.exists(lockFileName));
+
+    ASSERT_TRUE(postClose(frame));
+    EXPECT_EQ(server.waitExit(), std::optional<DWORD>(0));
+    EXPECT_FALSE(folder.exists(lockFileName));
+}
+
+TEST_F(MainWindowTest, FrameStartsAtTheDefaultPlacement)
+{
+    ChildProcess& server = startProgram("Corvd.exe");
+    HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
+    ASSERT_NE(frame, nullptr);
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 100);
+    EXPECT_EQ(rect.right - rect.left, 572);
+    EXPECT_EQ(rect.bottom - rect.top, 357);
+}
