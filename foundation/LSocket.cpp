@@ -17,6 +17,11 @@ constexpr long kAllNetworkEvents = FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_
 constexpr int kDefaultReadSize = 1000;
 constexpr int kCloseDelay = 20;
 constexpr int kTailChunk = 4096;
+// Waits for a network event are cut into slices of this length, and the
+// socket is tried again after each: a lost notification (seen under Wine
+// with several clients connecting at once) then costs a second, not the
+// connection.
+constexpr int kRecheckInterval = 1000;
 
 std::atomic<int> gOpenSockets{0};
 
@@ -26,6 +31,11 @@ int remainingTime(int timeout, DWORD start)
     if (timeout < 0) return -1;
     DWORD elapsed = GetTickCount() - start;
     return elapsed >= static_cast<DWORD>(timeout) ? 0 : timeout - static_cast<int>(elapsed);
+}
+
+int slice(int milliseconds)
+{
+    return milliseconds < 0 || milliseconds > kRecheckInterval ? kRecheckInterval : milliseconds;
 }
 
 }  // namespace
@@ -230,7 +240,8 @@ LSocket* LSocket::accept(int timeout)
         // wait that ends early only means "try again".
         if (error != WSAEWOULDBLOCK || callerStopped()) return nullptr;
         int left = remainingTime(timeout, start);
-        if (left == 0 || readable_.wait(left)) return nullptr;
+        if (left == 0) return nullptr;
+        readable_.wait(slice(left));
     }
     LSocket* socket = new LSocket;
     socket->adopt(client);
@@ -273,7 +284,7 @@ int LSocket::connect(const char* host, int port, int timeout)
         // library retries with a time-out.
         int elapsed = static_cast<int>((GetTickCount() - start) / 1000 * 1000);
         if (timeout >= 0 && elapsed >= timeout) break;
-        readable_.wait(timeout < 0 ? -1 : timeout - elapsed + 10);
+        readable_.wait(slice(timeout < 0 ? -1 : timeout - elapsed + 10));
     }
     if (!connected_) {
         close();
@@ -329,7 +340,8 @@ int LSocket::read(LString& destination, int maximum)
         }
         if (callerStopped() || !isOpen()) return 0;
         int left = remainingTime(timeout_, start);
-        if (left == 0 || readable_.wait(left)) return 0;
+        if (left == 0) return 0;
+        readable_.wait(slice(left));
     }
 }
 

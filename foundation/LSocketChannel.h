@@ -43,6 +43,7 @@ public:
 
     const LString& name() const { return name_; }
     LSocket* socket() const { return connected_; }
+    LSocket* listeningSocket() const { return listening_; }
 
 private:
     LString name_;
