@@ -14,10 +14,10 @@
 namespace corvane {
 namespace {
 
-using test::kConnectTimeout;
-using test::kTestPortBase;
-using test::kTestPortWindow;
-using test::waitUntil;
+using testing::kConnectTimeout;
+using testing::kTestPortBase;
+using testing::kTestPortWindow;
+using testing::waitUntil;
 
 // Keeps every client it is given.
 class CollectingListener : public LListener {

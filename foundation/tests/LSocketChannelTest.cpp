@@ -9,7 +9,7 @@
 namespace corvane {
 namespace {
 
-using test::waitUntil;
+using testing::waitUntil;
 
 constexpr int kTimeout = 5000;
 

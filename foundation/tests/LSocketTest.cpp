@@ -12,11 +12,11 @@
 namespace corvane {
 namespace {
 
-using test::FunctionThread;
-using test::kTestPortBase;
-using test::kTestPortWindow;
-using test::SocketPair;
-using test::waitUntil;
+using testing::FunctionThread;
+using testing::kTestPortBase;
+using testing::kTestPortWindow;
+using testing::SocketPair;
+using testing::waitUntil;
 
 constexpr int kGenerous = 10000;
 constexpr uint32_t kLoopback = 0x7F000001;

@@ -11,8 +11,8 @@
 namespace corvane {
 namespace {
 
-using test::FunctionThread;
-using test::waitUntil;
+using testing::FunctionThread;
+using testing::waitUntil;
 
 constexpr int kGenerous = 10000;
 

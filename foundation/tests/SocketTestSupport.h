@@ -5,7 +5,7 @@
 
 #include "LSocket.h"
 
-namespace corvane::test {
+namespace corvane::testing {
 
 // Where the socket tests look for free ports; each listenRange tries a
 // window of them, so ports taken by other programs do no harm.
@@ -29,4 +29,4 @@ struct SocketPair {
     }
 };
 
-}  // namespace corvane::test
+}  // namespace corvane::testing

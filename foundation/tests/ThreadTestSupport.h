@@ -8,7 +8,7 @@
 
 #include "LThread.h"
 
-namespace corvane::test {
+namespace corvane::testing {
 
 // Polls until the condition holds or the deadline passes; the result of
 // the last check. Deadlines are generous: they only bound a failing test.
@@ -34,4 +34,4 @@ private:
     std::function<void(FunctionThread&)> body_;
 };
 
-}  // namespace corvane::test
+}  // namespace corvane::testing
