@@ -148,6 +148,8 @@ void LSocket::run()
             WSANETWORKEVENTS happened;
             if (WSAEnumNetworkEvents(socket_, networkEvent_, &happened) == SOCKET_ERROR) {
                 reportWinSockError("WSAEnumNetworkEvents() failed");
+                // The event stays set, so this too would only repeat.
+                leave = true;
             } else {
                 if (happened.lNetworkEvents & FD_CONNECT) {
                     // A refused or unreachable peer also ends the connect,
@@ -155,8 +157,9 @@ void LSocket::run()
                     if (happened.iErrorCode[FD_CONNECT_BIT] == 0) connected_ = true;
                     else leave = true;
                 }
-                // Both ends of a connection report here, gracefully or not
-                // (Wine reports a reset with error code 0).
+                // The peer closed, gracefully or by a reset (which Windows
+                // reports with error 10054, Wine with 0): the connection is
+                // over either way.
                 if (happened.lNetworkEvents & FD_CLOSE) {
                     peerClosed = true;
                     leave = true;
