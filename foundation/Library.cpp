@@ -8,6 +8,7 @@
 
 #include "BlockAllocator.h"
 #include "ErrorReporter.h"
+#include "LThread.h"
 
 namespace corvane {
 
@@ -21,6 +22,7 @@ void libraryShutdown()
     if (gComStarted) CoUninitialize();
     gComStarted = false;
     stopReporting();
+    stopThreadRegistry();
 }
 
 }  // namespace
@@ -31,6 +33,7 @@ void libraryStartup(void (*initControls)())
     if (started) return;
     started = true;
     enableBlockPooling();
+    startThreadRegistry();
     startReporting();
     if (initControls) initControls();
     HRESULT hr = CoInitialize(nullptr);

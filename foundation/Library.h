@@ -3,9 +3,10 @@
 
 namespace corvane {
 
-// Switches block pooling on, creates the output channels and the error
-// reporter, runs initControls (the windowed programs' common controls; may
-// be null) and initialises COM. The shut-down is registered with atexit.
+// Switches block pooling on, creates the thread registry, the output
+// channels and the error reporter, runs initControls (the windowed
+// programs' common controls; may be null) and initialises COM. The
+// shut-down is registered with atexit.
 void libraryStartup(void (*initControls)());
 
 // The user-interface language switch: Japanese texts and fonts when set.
