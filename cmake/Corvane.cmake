@@ -17,12 +17,13 @@ endfunction()
 
 # corvane_library(NAME [LINK libs...])
 # A static library from the folder's *.cpp, except the program entry
-# files (*Main.cpp), which go into the program itself.
+# files named after a program (CorvdMain.cpp, CorvdConMain.cpp,
+# CorvdServiceMain.cpp), which go into the program itself.
 function(corvane_library name)
   cmake_parse_arguments(arg "" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "Main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/Corvd[A-Za-z]*Main\\.cpp$")
   if(NOT sources)
     # A folder without sources yet still yields a linkable library.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

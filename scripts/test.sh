@@ -23,5 +23,5 @@ corvane_wineserver -p </dev/null >/dev/null 2>&1
 corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
-ctest --test-dir "$CORVANE_BUILD" --output-on-failure -j "${CORVANE_JOBS:-2}" "$@" </dev/null || status=$?
+ctest --test-dir "$CORVANE_BUILD" --output-on-failure --no-tests=error -j "${CORVANE_JOBS:-2}" "$@" </dev/null || status=$?
 exit $status

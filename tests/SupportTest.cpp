@@ -145,3 +145,12 @@ TEST(WindowProbeTest, AnswersAMessageBoxAndReadsItsText)
     shows.join();
     EXPECT_EQ(text, std::optional<std::string>("すでに起動されています"));
 }
+
+TEST_F(ProgramTest, StartsProgramsInTheTestFolder)
+{
+    char system[MAX_PATH];
+    GetSystemDirectoryA(system, sizeof system);
+    ChildProcess& shell = startProgram(std::string(system) + "\\cmd.exe", "/c cd > where.txt");
+    ASSERT_EQ(shell.waitExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(folder.readFile("where.txt"), folder.path() + "\r\n");
+}

@@ -21,7 +21,8 @@ HWND findTopLevelWindow(const char* className, DWORD pid = 0, Deadline deadline 
 // Asks the window to close, as its close box would.
 bool postClose(HWND window);
 
-// A message box (dialog class "#32770" with a text) shown by process `pid`.
+// A message box shown by process `pid`: a visible "#32770" window with a
+// static text. Other dialogs look the same, so have one open at a time.
 HWND findMessageBox(DWORD pid, Deadline deadline = Deadline());
 
 // The message text of a message box, without its caption.
