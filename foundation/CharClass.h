@@ -31,3 +31,10 @@ inline bool isLetterByte(unsigned char c) { return (kCharClass[c] & kClassLetter
 inline bool isControlByte(unsigned char c) { return (kCharClass[c] & 0xFF) == kClassControl; }
 
 }  // namespace corvane
+
+namespace corvane {
+
+// A byte that may follow a lead byte in a Shift-JIS double-byte character.
+inline bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+}  // namespace corvane

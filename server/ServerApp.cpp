@@ -56,6 +56,13 @@ int startServer(const LStringList& words)
         std::exit(kAlreadyRunningStatus);
     }
 
+    // A missing or damaged file is not reported: what could be read stays,
+    // the rest keeps its defaults.
+    gApp->config = new ServerConfig(gApp->options.configFileName.c_str());
+    gApp->config->load();
+    gApp->config->addDefaultPortIfNone();
+    gApp->config->settings().fillEmptyColumnWidths();
+
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
 
     postStartupErrors();
@@ -67,8 +74,12 @@ void exitRoutine()
     static bool done = false;
     if (done) return;
     done = true;
+    // Saved before the listen ports go: destroying a port removes its record.
+    if (gApp && gApp->config) gApp->config->save();
     printMessage("%s", kEndedLine);
     if (gApp) {
+        delete gApp->config;
+        gApp->config = nullptr;
         gApp->lock.release();
         delete gApp;
         gApp = nullptr;

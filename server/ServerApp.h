@@ -8,6 +8,7 @@
 
 #include "../foundation/LPtrArray.h"
 #include "InstanceLock.h"
+#include "ServerConfig.h"
 #include "ServerOptions.h"
 
 namespace corvane {
@@ -19,6 +20,8 @@ class ServerApp {
 public:
     ServerOptions options;
     InstanceLock lock;
+    // Read at start-up, written back by the exit routine; owned.
+    ServerConfig* config = nullptr;
 
     static ServerApp* instance();
 };
