@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "CharClass.h"
 #include "ErrorReporter.h"
+#include "LPathParts.h"
 
 namespace corvane {
 
@@ -26,18 +26,7 @@ void moduleDirectory(LString& destination, bool forListing)
 {
     LString path;
     moduleFileName(path);
-    // The last backslash outside a double-byte character ends the folder.
-    int lastSlash = -1;
-    for (int i = 0; i < path.length(); ++i) {
-        if (isLeadByte(path.bytes()[i])) ++i;
-        else if (path.charAt(i) == '\\') lastSlash = i;
-    }
-    if (lastSlash < 0) {
-        destination.append(forListing ? ".\\" : ".");
-        return;
-    }
-    destination.append(path.c_str(), forListing ? lastSlash + 1 : lastSlash);
-    if (destination.endsWith(":")) destination.append(forListing ? ".\\" : ".");
+    directory(path.c_str(), destination, forListing);
 }
 
 bool enterModuleDirectory()
