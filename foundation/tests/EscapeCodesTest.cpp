@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "ErrorCapture.h"
+#include "CapturedErrors.h"
 #include "EscapeCodes.h"
 
 namespace corvane {
@@ -49,20 +49,20 @@ TEST(DecodeEscapes, TurnsEscapesIntoBytes)
 
 TEST(DecodeEscapes, ReportsABadEscapeAndKeepsTheByte)
 {
-    ErrorCapture errors;
+    testing::CapturedErrors errors;
     int result = 0;
     EXPECT_EQ(decoded("a\\zb", &result), "azb");
     EXPECT_EQ(result, 1);
-    EXPECT_NE(errors.text().findText("エスケープシーケンスが不正です（7Ah）"), -1) << errors.text().c_str();
+    EXPECT_TRUE(errors.contains("エスケープシーケンスが不正です（7Ah）")) << errors.text();
 }
 
 TEST(DecodeEscapes, ReportsAnXWithoutDigitsAndDropsTheNextCharacter)
 {
-    ErrorCapture errors;
+    testing::CapturedErrors errors;
     int result = 0;
     EXPECT_EQ(decoded("a\\xZb", &result), "ab");
     EXPECT_EQ(result, 1);
-    EXPECT_NE(errors.text().findText("\\x の次には 16 進文字が必要です"), -1) << errors.text().c_str();
+    EXPECT_TRUE(errors.contains("\\x の次には 16 進文字が必要です")) << errors.text();
     // A double-byte character after the x goes as a whole.
     EXPECT_EQ(decoded("\\xソb"), "b");
     EXPECT_EQ(decoded("\\x"), "");
@@ -70,7 +70,7 @@ TEST(DecodeEscapes, ReportsAnXWithoutDigitsAndDropsTheNextCharacter)
 
 TEST(DecodeEscapes, ALoneBackslashAtTheEndIsReported)
 {
-    ErrorCapture errors;
+    testing::CapturedErrors errors;
     int result = 0;
     EXPECT_EQ(decoded("ab\\", &result), "ab");
     EXPECT_EQ(result, 1);

@@ -4,7 +4,7 @@
 #include "foundation/LStringStream.h"
 #include "server/PasswordDigest.h"
 #include "server/ServerConfig.h"
-#include "TempFolder.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {
@@ -130,8 +130,8 @@ TEST(RecordCopy, FirstByteTableMarksOnlyTheSequences)
 
 TEST(RecordCopy, AwkwardValuesSurviveTheFile)
 {
-    TempFolder folder;
-    LString name = folder.file("Corvd.cfg");
+    testing::TempFolder folder;
+    LString name = folder / "Corvd.cfg";
     {
         ServerConfig config(name.c_str(), kWindows10);
         changeEverything(config.settings());

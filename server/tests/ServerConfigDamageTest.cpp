@@ -10,7 +10,7 @@
 #include "foundation/LStringStream.h"
 #include "foundation/Library.h"
 #include "server/ServerConfig.h"
-#include "TempFolder.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {
@@ -43,10 +43,9 @@ TEST(ServerConfigDamage, LoadsWhatCameBeforeTheFault)
         {"binary", "\x01\xFF\x81(\x00\x7F", LConfigFile::kSyntaxError, 0, 0, 0},
         {"unknown keys only", "(colour=(red) ports=(i=(1)))", LConfigFile::kLoaded, 0, 0, 0},
     };
-    TempFolder folder;
+    testing::TempFolder folder;
     for (const DamagedFile& c : cases) {
-        LString name = folder.file("damaged.cfg");
-        writeWholeFile(name, c.text, static_cast<int>(std::strlen(c.text)));
+        LString name = folder.writeFile("damaged.cfg", c.text);
         ServerConfig config(name.c_str(), kWindows10);
         EXPECT_EQ(config.load(), c.loadResult) << c.name;
         EXPECT_EQ(config.portCount(), c.ports) << c.name;

@@ -6,7 +6,7 @@
 #include "foundation/Library.h"
 #include "server/ServerApp.h"
 #include "server/ServerConfig.h"
-#include "TempFolder.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {
@@ -162,18 +162,18 @@ protected:
         return result;
     }
 
-    TempFolder folder;
+    testing::TempFolder folder;
 };
 
 TEST_F(ServerConfigTest, AFreshServerWritesTheKnownFileAndRewritesItUnchanged)
 {
-    LString name = folder.file("Corvd.cfg");
+    LString name = folder / "Corvd.cfg";
     {
         ServerConfig config(name.c_str(), kWindows10);
         EXPECT_EQ(startUp(config), LConfigFile::kNoFile);
         ASSERT_EQ(config.save(), LConfigFile::kSaved);
     }
-    LString first = readWholeFile(name);
+    LString first = testing::TempFolder::readFile(name.c_str());
     EXPECT_STREQ(first.c_str(), freshFileText().c_str());
     // The typeface is stored in Shift-JIS, whatever the source encoding.
     EXPECT_NE(first.findText("typeFace=(\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E)"), -1);
@@ -182,7 +182,7 @@ TEST_F(ServerConfigTest, AFreshServerWritesTheKnownFileAndRewritesItUnchanged)
     EXPECT_EQ(startUp(again), LConfigFile::kLoaded);
     EXPECT_EQ(again.portCount(), 1);
     ASSERT_EQ(again.save(), LConfigFile::kSaved);
-    EXPECT_TRUE(readWholeFile(name) == first);
+    EXPECT_TRUE(testing::TempFolder::readFile(name.c_str()) == first);
 }
 
 TEST_F(ServerConfigTest, DefaultsFollowTheWindowsFamily)
@@ -205,8 +205,7 @@ TEST_F(ServerConfigTest, DefaultsFollowTheWindowsFamily)
 
     // Records read from a file get the defaults of the configuration's
     // platform for the keys the file leaves out.
-    LString name = folder.file("old.cfg");
-    writeWholeFile(name, "(port=(i=(portNo=(24))))");
+    LString name = folder.writeFile("old.cfg", "(port=(i=(portNo=(24))))");
     ServerConfig config(name.c_str(), kWindows98);
     EXPECT_EQ(config.load(), LConfigFile::kLoaded);
     ASSERT_EQ(config.portCount(), 1);
@@ -216,7 +215,7 @@ TEST_F(ServerConfigTest, DefaultsFollowTheWindowsFamily)
 
 TEST_F(ServerConfigTest, ANewInstallationHasOneDefaultPort)
 {
-    ServerConfig config(folder.file("missing.cfg").c_str(), kWindows10);
+    ServerConfig config((folder / "missing.cfg").c_str(), kWindows10);
     startUp(config);
     ASSERT_EQ(config.portCount(), 1);
     EXPECT_EQ(config.portAt(0)->portNo, 23);
@@ -267,8 +266,7 @@ constexpr const char* kHandEdited =
 
 TEST_F(ServerConfigTest, ReadsAHandEditedFile)
 {
-    LString name = folder.file("hand.cfg");
-    writeWholeFile(name, kHandEdited, static_cast<int>(std::strlen(kHandEdited)));
+    LString name = folder.writeFile("hand.cfg", kHandEdited);
     ServerConfig config(name.c_str(), kWindows10);
     EXPECT_EQ(config.load(), LConfigFile::kLoaded);
     EXPECT_FALSE(config.addDefaultPortIfNone());
