@@ -19,6 +19,9 @@ constexpr const char* kAlreadyRunning = "すでに起動されています";
 constexpr const char* kStartedLine = "起動\n";
 constexpr const char* kStartedAsServiceLine = "サービスとして起動\n";
 constexpr const char* kEndedLine = "終了\n";
+constexpr const char* kDamagedConfig =
+    "設定ファイル %s に誤りがあります。読めなかった設定は既定値になります（元のファイルは %s に残しました）";
+constexpr const char* kDamagedConfigSuffix = ".bak";
 constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
 
@@ -31,6 +34,19 @@ void postStartupErrors()
     LString text;
     joinThreadMessages(text);
     if (!text.empty()) postStatus(kStartupNoticeSeconds, "%s", text.c_str());
+}
+
+// The file is written back at exit; a copy of a damaged one keeps the
+// settings that could not be read from being lost without a word.
+void keepDamagedConfig(const LString& name)
+{
+    LString copy = name;
+    copy.append(kDamagedConfigSuffix);
+    if (!CopyFileA(name.c_str(), copy.c_str(), FALSE)) {
+        reportWindowsError("CopyFile() failed");
+        return;
+    }
+    reportError(kDamagedConfig, name.c_str(), copy.c_str());
 }
 
 }  // namespace
@@ -56,10 +72,10 @@ int startServer(const LStringList& words)
         std::exit(kAlreadyRunningStatus);
     }
 
-    // A missing or damaged file is not reported: what could be read stays,
-    // the rest keeps its defaults.
+    // A missing file means a new installation. Of a damaged one, what could
+    // be read stays and the rest keeps its defaults.
     gApp->config = new ServerConfig(gApp->options.configFileName.c_str());
-    gApp->config->load();
+    if (gApp->config->load() == LConfigFile::kSyntaxError) keepDamagedConfig(gApp->options.configFileName);
     gApp->config->addDefaultPortIfNone();
     gApp->config->settings().fillEmptyColumnWidths();
 
