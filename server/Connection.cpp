@@ -69,13 +69,13 @@ void releaseLater(ConnectionWindow* window)
 
 }  // namespace
 
-Connection* Connection::create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
+bool Connection::create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
 {
     auto* connection = new Connection(socket, source, globalSettings, peerAddress);
-    if (connection->start(true)) return connection;
+    if (connection->start(true)) return true;
     // Its thread would have destroyed it; the connection ends right here.
     delete connection;
-    return nullptr;
+    return false;
 }
 
 Connection::Connection(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)

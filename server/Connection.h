@@ -31,11 +31,11 @@ class ConnectionWindow;
 class Connection : public LThread {
 public:
     // Creates the connection for an accepted client (taking the socket) and
-    // starts its thread. GUI thread. peerAddress: the client's address as
-    // the listener saw it (a client that leaves at once takes its address
-    // from the socket with it). Null when the thread could not start; the
-    // connection has then already ended.
-    static Connection* create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress);
+    // starts its thread, which owns it from then on. GUI thread.
+    // peerAddress: the client's address as the listener saw it (a client
+    // that leaves at once takes its address out of the socket). False when
+    // the thread could not start; the connection has then already ended.
+    static bool create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress);
 
     // The thread body.
     void run() override { runSession(); }

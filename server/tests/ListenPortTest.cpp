@@ -266,11 +266,13 @@ TEST_F(ListenPortTest, CommunicationWindowOpensWithTheClientAndClosesAfterIt)
     ASSERT_EQ(1u, window.madeWindows().size());
     FakeCommWindow* commWindow = window.madeWindows()[0];
 
+    int closeRequestsBefore = FakeCommWindow::closeRequests;
     ASSERT_TRUE(forceDisconnectAt(0));
     EXPECT_EQ("切断中", commWindow->currentCaption());
     EXPECT_TRUE(client.closedByPeer());
     ASSERT_TRUE(waitForConnectionsToEnd(kTestDeadlineMs));
     // Asked to close at once, released a little later.
+    EXPECT_EQ(closeRequestsBefore + 1, FakeCommWindow::closeRequests.load());
     EXPECT_TRUE(waitUntil([&] { return FakeCommWindow::alive == aliveBefore; }, kTestDeadlineMs));
 }
 

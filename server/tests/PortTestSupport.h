@@ -103,6 +103,7 @@ private:
 class FakeCommWindow : public ConnectionWindow {
 public:
     static inline std::atomic<int> alive{0};
+    static inline std::atomic<int> closeRequests{0};
 
     FakeCommWindow() { ++alive; }
     ~FakeCommWindow() override { --alive; }
@@ -114,7 +115,7 @@ public:
         LLock hold(lock);
         caption = text;
     }
-    void postCloseRequest() override { closeRequested = true; }
+    void postCloseRequest() override { ++closeRequests; }
 
     std::string currentCaption()
     {
@@ -124,7 +125,6 @@ public:
 
     std::atomic<bool> ready{true};
     std::atomic<int> restored{0};
-    std::atomic<bool> closeRequested{false};
     LCriticalSection lock;
     std::string caption;
 };
