@@ -29,5 +29,7 @@ inline bool isWhiteSpace(unsigned char c) { return (kCharClass[c] & kClassWhiteS
 inline bool isDigitByte(unsigned char c) { return (kCharClass[c] & kClassDigit) != 0; }
 inline bool isLetterByte(unsigned char c) { return (kCharClass[c] & kClassLetter) != 0; }
 inline bool isControlByte(unsigned char c) { return (kCharClass[c] & 0xFF) == kClassControl; }
+// A byte that may follow a lead byte in a Shift-JIS double-byte character.
+inline bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 }  // namespace corvane

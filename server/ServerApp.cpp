@@ -19,6 +19,9 @@ constexpr const char* kAlreadyRunning = "すでに起動されています";
 constexpr const char* kStartedLine = "起動\n";
 constexpr const char* kStartedAsServiceLine = "サービスとして起動\n";
 constexpr const char* kEndedLine = "終了\n";
+constexpr const char* kDamagedConfig =
+    "設定ファイル %s に誤りがあります。読めなかった設定は既定値になります（元のファイルは %s に残しました）";
+constexpr const char* kDamagedConfigSuffix = ".bak";
 constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
 // Without its main window the server could neither be seen nor closed.
@@ -35,11 +38,24 @@ void postStartupErrors()
     if (!text.empty()) postStatus(kStartupNoticeSeconds, "%s", text.c_str());
 }
 
+// The file is written back at exit; a copy of a damaged one keeps the
+// settings that could not be read from being lost without a word.
+void keepDamagedConfig(const LString& name)
+{
+    LString copy = name;
+    copy.append(kDamagedConfigSuffix);
+    if (!CopyFileA(name.c_str(), copy.c_str(), FALSE)) {
+        reportWindowsError("CopyFile() failed");
+        return;
+    }
+    reportError(kDamagedConfig, name.c_str(), copy.c_str());
+}
+
 }  // namespace
 
 ServerApp* ServerApp::instance() { return gApp; }
 
-LWindowPlacement& ServerApp::mainWindowPlacement() { return defaultMainWin; }
+LWindowPlacement& ServerApp::mainWindowPlacement() { return config->settings().mainWin; }
 
 int startServer(const LStringList& words, ServerWindowFactory createWindow)
 {
@@ -60,6 +76,13 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
         std::exit(kAlreadyRunningStatus);
     }
 
+    // A missing file means a new installation. Of a damaged one, what could
+    // be read stays and the rest keeps its defaults.
+    gApp->config = new ServerConfig(gApp->options.configFileName.c_str());
+    if (gApp->config->load() == LConfigFile::kSyntaxError) keepDamagedConfig(gApp->options.configFileName);
+    gApp->config->addDefaultPortIfNone();
+    gApp->config->settings().fillEmptyColumnWidths();
+
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
 
     // The service wrapper finds the running server by its main window.
@@ -77,12 +100,16 @@ void exitRoutine()
     static bool done = false;
     if (done) return;
     done = true;
+    // Saved before the listen ports go: destroying a port removes its record.
+    if (gApp && gApp->config) gApp->config->save();
     if (gApp) {
         delete gApp->window;
         gApp->window = nullptr;
     }
     printMessage("%s", kEndedLine);
     if (gApp) {
+        delete gApp->config;
+        gApp->config = nullptr;
         gApp->lock.release();
         delete gApp;
         gApp = nullptr;

@@ -8,6 +8,7 @@
 
 #include "../foundation/LPtrArray.h"
 #include "InstanceLock.h"
+#include "ServerConfig.h"
 #include "ServerOptions.h"
 #include "ServerWindow.h"
 
@@ -20,13 +21,13 @@ class ServerApp {
 public:
     ServerOptions options;
     InstanceLock lock;
+    // Read at start-up, written back by the exit routine; owned.
+    ServerConfig* config = nullptr;
     // The main window; created at start-up, destroyed by the exit routine.
     ServerWindow* window = nullptr;
-    // Where the main window's placement is kept until the configuration
-    // holds it (its mainWin).
-    LWindowPlacement defaultMainWin{100, 100, 572, 357};
 
     static ServerApp* instance();
+    // The configuration's mainWin.
     LWindowPlacement& mainWindowPlacement();
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "../foundation/ErrorReporter.h"
+#include "ServerApp.h"
 
 namespace corvane {
 
@@ -22,7 +23,11 @@ int liveConnectionCount() { return 0; }
 
 // The configuration model plugs in here (the same write as the exit
 // routine's).
-void saveConfiguration() {}
+void saveConfiguration()
+{
+    ServerApp* app = ServerApp::instance();
+    if (app && app->config) app->config->save();
+}
 
 bool queryClose(ServerWindow& window)
 {

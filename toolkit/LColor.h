@@ -27,6 +27,8 @@ public:
         value_ = value;
     }
     COLORREF value() const { return value_; }
+    // The COLORREF as a decimal number.
+    void transfer(LTransferContext& context) override;
     // Made on first use; every change of colour drops it.
     HBRUSH brush()
     {

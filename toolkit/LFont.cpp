@@ -1,6 +1,8 @@
 #include "LFont.h"
 
+#include "../foundation/LItemGroup.h"
 #include "../foundation/Library.h"
+#include "ConfigItems.h"
 
 namespace corvane {
 
@@ -13,6 +15,17 @@ constexpr int kWindowTextColor = 8;
 LFont::LFont() : typeFace(isJapaneseInterface() ? kJapaneseFace : kWesternFace)
 {
     color.setSystem(kWindowTextColor);
+}
+
+void LFont::transfer(LTransferContext& context)
+{
+    LItemGroup group;
+    group.add("typeFace", new LStringItem(&typeFace));
+    group.add("pointSize", new LIntItem(&pointSize));
+    group.add("charSet", new LIntItem(&charSet));
+    group.add("style", new LIntItem(&style));
+    group.add("color", new LColorItem(&color));
+    group.transfer(context);
 }
 
 }  // namespace corvane

@@ -15,6 +15,9 @@ public:
     // 13 points, character set 128, no style, the window-text colour.
     LFont();
 
+    // A keyed group: typeFace, pointSize, charSet, style, color.
+    void transfer(LTransferContext& context) override;
+
     LString typeFace;
     int pointSize = 13;
     int charSet = 128;

@@ -17,6 +17,14 @@ public:
     int width() const { return right - left; }
     int height() const { return bottom - top; }
 
+    // A tuple: ((left)(top)(width)(height))(show state)(visible).
+    void transfer(LTransferContext& context) override;
+    bool operator==(const LWindowPlacement& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom && showState == o.showState &&
+               visible == o.visible;
+    }
+
     int left = 0;
     int top = 0;
     int right = 0;
