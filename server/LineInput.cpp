@@ -9,8 +9,9 @@ constexpr int kCr = 13;
 constexpr int kLf = 10;
 }  // namespace
 
-int readLine(LBufferedStream& reader, LString& line, LStream* echoStream)
+int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int limit)
 {
+    int stored = 0;
     for (bool first = true;; first = false) {
         int c = reader.getc();
         if (c < 0 || c == kCr) return c;
@@ -19,6 +20,8 @@ int readLine(LBufferedStream& reader, LString& line, LStream* echoStream)
             return c;
         }
         if (c == 0) continue;
+        if (limit >= 0 && stored >= limit) continue;
+        ++stored;
         line.appendChar(c);
         if (echoStream) echoStream->writeByte(c);
     }

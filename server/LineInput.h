@@ -17,7 +17,10 @@ namespace corvane {
 // LF that comes first is the rest of the previous CR LF and is dropped, as is
 // every NUL (so CR NUL ends a line like CR). Returns 13 or 10 for the line
 // end, or -1 when the stream ended or timed out first.
-int readLine(LBufferedStream& reader, LString& line, LStream* echoStream);
+// With a limit, at most that many bytes are stored (and echoed); the rest of
+// a longer line is read and dropped, so a client that never ends its line
+// cannot make it grow without bound.
+int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int limit = -1);
 
 // Carries out the backspaces in text: each single-byte character that occurs
 // in backspaceSet deletes the character before it. A double-byte character

@@ -119,3 +119,27 @@ TEST_F(MainWindowTest, FrameStartsAtTheDefaultPlacement)
     EXPECT_EQ(rect.right - rect.left, 572);
     EXPECT_EQ(rect.bottom - rect.top, 357);
 }
+
+TEST_F(MainWindowTest, PositionSurvivesARestartThroughTheConfiguration)
+{
+    {
+        ChildProcess& server = startProgram("Corvd.exe");
+        HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(SetWindowPos(frame, nullptr, 150, 120, 600, 400, SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_TRUE(postClose(frame));
+        ASSERT_EQ(server.waitExit(), std::optional<DWORD>(0));
+    }
+    EXPECT_NE(folder.readFile("Corvd.cfg").find("mainWin=(((150)(120)(600)(400))(0)(1))"), std::string::npos)
+        << folder.readFile("Corvd.cfg");
+
+    ChildProcess& again = startProgram("Corvd.exe");
+    HWND frame = findTopLevelWindow(serverWindowClass, again.pid());
+    ASSERT_NE(frame, nullptr);
+    RECT rect{};
+    GetWindowRect(frame, &rect);
+    EXPECT_EQ(rect.left, 150);
+    EXPECT_EQ(rect.top, 120);
+    EXPECT_EQ(rect.right - rect.left, 600);
+    EXPECT_EQ(rect.bottom - rect.top, 400);
+}

@@ -66,6 +66,22 @@ TEST(ReadLine, AppendsToTheLineAndEchoesWhatItStores)
     EXPECT_STREQ(echo.text().c_str(), "ab\bc");  // neither the NUL nor the line end
 }
 
+TEST(ReadLine, LimitKeepsOnlyTheStartOfALongLineAndReadsPastTheRest)
+{
+    ScriptedPeer peer({"abcdef", "gh\r", "ij\r"});
+    LBufferedStream reader(&peer);
+    LStringStream echo;
+    LString line;
+
+    EXPECT_EQ(readLine(reader, line, &echo, 3), 13);
+    EXPECT_STREQ(line.c_str(), "abc");
+    EXPECT_STREQ(echo.text().c_str(), "abc");
+
+    line.clear();
+    EXPECT_EQ(readLine(reader, line, nullptr, 3), 13);
+    EXPECT_STREQ(line.c_str(), "ij") << "the next line starts after the line end";
+}
+
 struct BackspaceCase {
     const char* name;
     std::string text;

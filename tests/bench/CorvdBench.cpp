@@ -1,0 +1,176 @@
+// CorvdBench: measures a running Corvd on loopback the way users feel it.
+//
+// It starts the real server in a folder of its own with one shell port on a
+// free port (no login, character mode, server echo) and prints one line per
+// figure:
+//   connect-to-prompt   time from TCP connect to the shell's first prompt
+//   keystroke-echo      round trip of one typed byte in character mode
+//   output-throughput   bytes per second of a large `type` to the client,
+//                       beside the ceiling the session and relay pacing allow
+//   idle-cpu            CPU the server uses with 20 idle shell sessions
+//   max-sessions        how many shell sessions it holds at once (bounded)
+// Run it with scripts/bench.sh; it is not part of the test suite.
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TcpClient.h"
+#include "TestFolder.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int kIdleSessions = 20;
+constexpr int kMaxSessionsTried = 60;
+constexpr int kThroughputBytes = 1 << 20;
+constexpr int kEchoRounds = 40;
+constexpr int kPromptRounds = 5;
+// The pacing the design sets: the relay sends one chunk of at most 1000
+// bytes after a pause of readLoopInterval (25 ms), and the session takes
+// one relay message per pass of at least 10 ms.
+constexpr double kRelayCeiling = 1000.0 / 0.025;
+constexpr double kSessionCeiling = 1000.0 / 0.010;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string configFor(int port)
+{
+    return "; Corvd benchmark\r\n(\r\n com=(\r\n  logF=(0)\r\n  policyLocal=(2)\r\n  policyIntra=(2)\r\n )\r\n"
+           " port=(\r\n  i=(\r\n   portNo=(" + std::to_string(port) +
+           ")\r\n   portType=(0)\r\n   lineModeF=(0)\r\n   echoF=(1)\r\n   openWindowF=(0)\r\n  )\r\n )\r\n)\r\n";
+}
+
+// Connects and waits for the shell's first prompt; null when none came.
+std::unique_ptr<TcpClient> openSession(int port, double* elapsedMs = nullptr)
+{
+    auto client = std::make_unique<TcpClient>();
+    Clock::time_point start = Clock::now();
+    if (!client->connect(port, Deadline(milliseconds(10000)))) return nullptr;
+    std::string got = client->receiveUntil(">", Deadline(milliseconds(20000)));
+    if (got.empty() || got.back() != '>') return nullptr;
+    if (elapsedMs) *elapsedMs = msSince(start);
+    return client;
+}
+
+double processCpuMs(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    auto toMs = [](FILETIME t) {
+        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0;
+    };
+    return toMs(kernel) + toMs(user);
+}
+
+}  // namespace
+
+int main()
+{
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+
+    std::string folder = windowsPath(CORVANE_TEST_RUN_DIR) + "\\bench-" + std::to_string(GetCurrentProcessId());
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    for (const char* name : {"Corvd.exe", "CorvdCon.exe"})
+        fs::copy_file(builtProgram(name), folder + "\\" + name, fs::copy_options::overwrite_existing, error);
+    int port = freeTcpPort();
+    std::ofstream(folder + "\\Corvd.cfg", std::ios::binary) << configFor(port);
+    {
+        std::ofstream big(folder + "\\big.txt", std::ios::binary);
+        std::string line(78, 'x');
+        line += "\r\n";
+        for (int n = 0; n < kThroughputBytes; n += static_cast<int>(line.size())) big << line;
+    }
+
+    ChildProcess server;
+    if (!server.start(folder + "\\Corvd.exe", "", folder) || !waitForPort(port, Deadline(milliseconds(20000)))) {
+        std::printf("server did not start\n");
+        return 1;
+    }
+
+    // (a) connect to prompt
+    std::vector<double> prompts;
+    for (int i = 0; i < kPromptRounds; ++i) {
+        double ms = 0;
+        if (openSession(port, &ms)) prompts.push_back(ms);
+    }
+    std::printf("connect-to-prompt   median %.0f ms over %zu sessions\n", median(prompts), prompts.size());
+
+    // (b) keystroke to echo
+    std::vector<double> echoes;
+    if (auto session = openSession(port)) {
+        for (int i = 0; i < kEchoRounds; ++i) {
+            char key[2] = {static_cast<char>('a' + i % 26), 0};
+            Clock::time_point start = Clock::now();
+            session->send(key);
+            std::string got = session->receiveUntil(key, Deadline(milliseconds(5000)));
+            if (!got.empty() && got.back() == key[0]) echoes.push_back(msSince(start));
+        }
+    }
+    std::printf("keystroke-echo      median %.1f ms over %zu keys\n", median(echoes), echoes.size());
+
+    // (c) output throughput
+    if (auto session = openSession(port)) {
+        Clock::time_point start = Clock::now();
+        session->send("type big.txt\r\n");
+        std::string got = session->receiveUntil(">", Deadline(milliseconds(120000)));
+        double seconds = msSince(start) / 1000.0;
+        std::printf("output-throughput   %.0f bytes/s (%zu bytes in %.1f s); ceiling %.0f bytes/s (relay %.0f, session %.0f)\n",
+                    got.size() / seconds, got.size(), seconds, std::min(kRelayCeiling, kSessionCeiling),
+                    kRelayCeiling, kSessionCeiling);
+    }
+
+    // (d) CPU with idle sessions
+    {
+        std::vector<std::unique_ptr<TcpClient>> idle;
+        for (int i = 0; i < kIdleSessions; ++i)
+            if (auto session = openSession(port)) idle.push_back(std::move(session));
+        Sleep(2000);
+        double before = processCpuMs(server.handle());
+        Clock::time_point start = Clock::now();
+        Sleep(10000);
+        double used = processCpuMs(server.handle()) - before;
+        std::printf("idle-cpu            %.2f %% of one core with %zu idle sessions\n", 100.0 * used / msSince(start),
+                    idle.size());
+    }
+
+    // (e) concurrent sessions
+    {
+        std::vector<std::unique_ptr<TcpClient>> held;
+        while (static_cast<int>(held.size()) < kMaxSessionsTried) {
+            auto session = openSession(port);
+            if (!session) break;
+            held.push_back(std::move(session));
+        }
+        std::printf("max-sessions        %zu (tried up to %d)\n", held.size(), kMaxSessionsTried);
+    }
+
+    server.kill();
+    fs::remove_all(folder, error);
+    return 0;
+}
