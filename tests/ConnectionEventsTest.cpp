@@ -136,7 +136,6 @@ TEST_F(ConnectionEventsTest, SecondPortWithTheSameNumberFailsAndTheFirstKeepsLis
     int portNo = freeTcpPort();
     ChildProcess& server = startServer({{portNo}, {portNo}});
     ASSERT_TRUE(logged(cannotOpen(portNo)));
-    std::vector<std::string> lines = loggedLines();
     EXPECT_EQ(1, count(opened(portNo)));
     EXPECT_EQ(1, count(cannotOpen(portNo)));
     // The error report reaches the log too.
