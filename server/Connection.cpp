@@ -238,6 +238,12 @@ ConnectionWindow* Connection::commWindow()
     return commWindow_;
 }
 
+void Connection::showInWindow(const char* bytes, int n, const LFont& font)
+{
+    LLock hold(linkLock_);
+    if (commWindow_ && commWindow_->isReady()) commWindow_->showTraffic(bytes, n, font);
+}
+
 int connectionCount()
 {
     LLock hold(registryLock());

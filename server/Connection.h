@@ -70,6 +70,9 @@ public:
     LSocket* takeSocket();
     void forgetSocket(LSocket* socket);
     ConnectionWindow* commWindow();
+    // Hands bytes to the communication window, if it is there and open. The
+    // GUI thread may replace the window meanwhile, hence under the link lock.
+    void showInWindow(const char* bytes, int n, const LFont& font);
     // The session lock: guards the record copy, the joined clients and the
     // session's state.
     LCriticalSection& lock() { return lock_; }

@@ -6,6 +6,8 @@
 // and, if the window still exists, closes it and waits for it to go.
 #pragma once
 
+#include "../toolkit/LFont.h"
+
 namespace corvane {
 
 class ConnectionWindow {
@@ -20,6 +22,8 @@ public:
     virtual void setCaption(const char* text) = 0;
     // Asks the window to close; returns at once.
     virtual void postCloseRequest() = 0;
+    // Appends traffic in the given style. Any thread.
+    virtual void showTraffic(const char* bytes, int n, const LFont& font) { (void)bytes, (void)n, (void)font; }
 };
 
 }  // namespace corvane

@@ -41,6 +41,10 @@ public:
     virtual void showPort(ListenPort& port, bool listening, int position) { (void)port, (void)listening, (void)position; }
     virtual void removePort(ListenPort& port) { (void)port; }
     virtual void removeConnection(Connection& connection) { (void)connection; }
+    // A connection that passed its access check gets its row.
+    virtual void addConnection(Connection& connection) { (void)connection; }
+    // The byte counters of its row changed: 1 input, 2 output.
+    virtual void updateCounters(Connection& connection, int which) { (void)connection, (void)which; }
     // A new communication window showing the connection, which owns the
     // object; null when the frame has none to offer. GUI thread.
     virtual ConnectionWindow* createCommWindow(Connection& connection) { (void)connection; return nullptr; }

@@ -28,7 +28,7 @@ void waitForClientToLeave(Connection& connection)
 
 }  // namespace
 
-void runShellSession(Connection& connection) { waitForClientToLeave(connection); }
+
 
 void runSerialSession(Connection& connection) { waitForClientToLeave(connection); }
 
