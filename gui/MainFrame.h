@@ -29,6 +29,7 @@ public:
     bool hasCommWindows() override;
     void postCloseRequest() override;
     void teardown() override;
+    LGuiTaskQueue& taskQueue() override { return *this; }
 
     // Communication windows add themselves when created and remove
     // themselves when destroyed, from any thread; the frame does not own

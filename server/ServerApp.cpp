@@ -6,10 +6,15 @@
 
 #include "../foundation/Desktop.h"
 #include "../foundation/ErrorReporter.h"
+#include "../foundation/HostAddress.h"
 #include "../foundation/Library.h"
 #include "../foundation/ModulePath.h"
 #include "../foundation/StatusMessages.h"
 #include "../foundation/ThreadMessages.h"
+#include "Connection.h"
+#include "EventLog.h"
+#include "ListenPort.h"
+#include "ServerShutdown.h"
 
 namespace corvane {
 
@@ -26,6 +31,9 @@ constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
 // Without its main window the server could neither be seen nor closed.
 constexpr int kNoMainWindowStatus = 1;
+// Connections still running when the exit routine starts (the close logic
+// normally waits for them) get this long to end after being disconnected.
+constexpr int kExitConnectionWaitMs = 5000;
 
 ServerApp* gApp = nullptr;
 
@@ -49,6 +57,16 @@ void keepDamagedConfig(const LString& name)
         return;
     }
     reportError(kDamagedConfig, name.c_str(), copy.c_str());
+}
+
+// In list order. A port that cannot be opened reports itself and stays in
+// the list; start-up goes on.
+void openListenPorts(ServerConfig& config)
+{
+    int count = config.portCount();
+    for (int i = 0; i < count; ++i) {
+        if (PortRecord* record = config.portAt(i)) new ListenPort(config, record);
+    }
 }
 
 }  // namespace
@@ -83,13 +101,17 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
     gApp->config->addDefaultPortIfNone();
     gApp->config->settings().fillEmptyColumnWidths();
 
+    updateLogFile(gApp->config->settings());
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
+    gApp->localAddress = localHostAddress();
 
     // The service wrapper finds the running server by its main window.
     if (createWindow) {
         gApp->window = createWindow(gApp->mainWindowPlacement());
         if (!gApp->window) return kNoMainWindowStatus;
+        registerServerWindow(gApp->window);
     }
+    openListenPorts(*gApp->config);
 
     postStartupErrors();
     return 0;
@@ -102,11 +124,20 @@ void exitRoutine()
     done = true;
     // Saved before the listen ports go: destroying a port removes its record.
     if (gApp && gApp->config) gApp->config->save();
+    // The close logic has normally seen every connection end; after any
+    // other way out they end here, while the window they show in exists.
+    disconnectAll();
+    waitForConnectionsToEnd(kExitConnectionWaitMs);
+    // From here a listener refuses its clients: there is no GUI thread left
+    // to set them up.
+    withdrawServerWindow();
     if (gApp) {
         delete gApp->window;
         gApp->window = nullptr;
     }
+    while (ListenPort* port = listenPortAt(0)) delete port;
     printMessage("%s", kEndedLine);
+    closeLogFile();
     if (gApp) {
         delete gApp->config;
         gApp->config = nullptr;

@@ -6,6 +6,8 @@
 // early, and then finds nothing of its own to release.
 #pragma once
 
+#include <cstdint>
+
 #include "../foundation/LPtrArray.h"
 #include "InstanceLock.h"
 #include "ServerConfig.h"
@@ -25,6 +27,9 @@ public:
     ServerConfig* config = nullptr;
     // The main window; created at start-up, destroyed by the exit routine.
     ServerWindow* window = nullptr;
+    // This computer's IPv4 address (host order), 0 when unknown; the access
+    // policy tells local clients by it.
+    uint32_t localAddress = 0;
 
     static ServerApp* instance();
     // The configuration's mainWin.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "../foundation/ErrorReporter.h"
+#include "Connection.h"
 #include "ServerApp.h"
 
 namespace corvane {
@@ -15,11 +16,13 @@ constexpr int kCloseRetryMs = 300;
 
 }  // namespace
 
-// The connection registry plugs in here: until the server keeps
-// connections there is nobody to disconnect or count.
-void disconnectAll() {}
+// Last to first: connections that end meanwhile only shorten the walk.
+void disconnectAll()
+{
+    for (int i = connectionCount() - 1; i >= 0; --i) forceDisconnectAt(i);
+}
 
-int liveConnectionCount() { return 0; }
+int liveConnectionCount() { return connectionCount(); }
 
 // The configuration model plugs in here (the same write as the exit
 // routine's).

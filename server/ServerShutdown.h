@@ -18,6 +18,7 @@ void endSession(ServerWindow& window);
 
 // Forced disconnect of every connection, last to first.
 void disconnectAll();
+// Connections in the registry (an ending one counts until it is gone).
 int liveConnectionCount();
 // Writes the configuration file now.
 void saveConfiguration();

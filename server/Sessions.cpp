@@ -1,0 +1,37 @@
+// Until the sessions themselves exist, a connection of any kind serves its
+// client nothing: it keeps the client until the client leaves or is
+// disconnected.
+#include "Sessions.h"
+
+#include "Connection.h"
+
+namespace corvane {
+
+namespace {
+
+// How long one read waits; the loop also ends early when the connection's
+// thread is woken or asked to stop.
+constexpr int kIdleReadMs = 1000;
+constexpr int kReadSize = 1000;
+
+void waitForClientToLeave(Connection& connection)
+{
+    LSocket* socket = connection.socket();
+    if (!socket) return;
+    socket->setTimeout(kIdleReadMs);
+    LString received;
+    while (!connection.stopRequested() && socket->isOpen()) {
+        received.clear();
+        socket->read(received, kReadSize);
+    }
+}
+
+}  // namespace
+
+void runShellSession(Connection& connection) { waitForClientToLeave(connection); }
+
+void runSerialSession(Connection& connection) { waitForClientToLeave(connection); }
+
+void runTerminalSession(Connection& connection) { waitForClientToLeave(connection); }
+
+}  // namespace corvane
