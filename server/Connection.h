@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "../foundation/LHandle.h"
 #include "../foundation/LPtrArray.h"
 #include "../foundation/LSocket.h"
 #include "../foundation/LThread.h"
@@ -87,6 +88,10 @@ public:
     std::atomic<uint32_t> sessionCounter{0};
     // Set by the login; shown as the connection's account.
     LString loginName;
+    // The account the login matched in the server's own list, or null.
+    AccountRecord* account = nullptr;
+    // The Windows logon token of a login with Windows security, else none.
+    LHandle logonToken;
     // 1 once the session runs; until then its record may not be replaced.
     std::atomic<int> activeF{0};
 

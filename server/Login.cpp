@@ -56,21 +56,28 @@ bool dialogueOver(LStream* client, int lineEnd)
     return lineEnd < 0 || !client->isOpen() || currentThread().stopRequested();
 }
 
-AccountRecord* findAccount(Settings& settings, const LString& name)
-{
-    for (int i = 0; i < settings.accountCount(); ++i) {
-        AccountRecord* account = settings.accountAt(i);
-        if (account && account->name == name) return account;
-    }
-    return nullptr;
-}
+enum class AccountCheck { kUnknownName, kWrongPassword, kPasswordAccepted };
 
-bool passwordMatches(const AccountRecord& account, const LString& typed)
+// The first account of that name (exact bytes); the password is checked
+// against it unless it has none. Under the list's lock, held for nothing
+// else, since the operator may be editing the accounts meanwhile.
+AccountCheck checkAccount(Settings& accounts, const LString& name, const LString& password,
+                          AccountRecord** found)
 {
-    if (account.password.empty()) return true;
-    LString digest = typed;
+    LString digest = password;
     passwordDigest(digest);
-    return digest == account.password;
+    LLock hold(accounts.lock);
+    *found = nullptr;
+    for (int i = 0; i < accounts.accountCount(); ++i) {
+        AccountRecord* account = accounts.accountAt(i);
+        if (account && account->name == name) {
+            *found = account;
+            break;
+        }
+    }
+    if (!*found) return AccountCheck::kUnknownName;
+    if ((*found)->password.empty() || (*found)->password == digest) return AccountCheck::kPasswordAccepted;
+    return AccountCheck::kWrongPassword;
 }
 
 // The report goes to the log like any other; the client gets the same text,
@@ -132,6 +139,7 @@ bool login(const AccessRequest& request, LoginResult& result)
     LStream* client = request.client;
     if (!client || !request.settings || !request.record) return false;
     Settings& settings = *request.settings;
+    Settings& accounts = request.accounts ? *request.accounts : settings;
     const PortRecord& record = *request.record;
     TimeoutScope timeout(client, kWaitForEver);
     LBufferedStream reader(client);
@@ -153,7 +161,8 @@ bool login(const AccessRequest& request, LoginResult& result)
 
         applyBackspaces(name, record.bsKeys);
         applyBackspaces(password, record.bsKeys);
-        AccountRecord* account = findAccount(settings, name);
+        AccountRecord* account = nullptr;
+        AccountCheck check = checkAccount(accounts, name, password, &account);
 
         if (settings.ntSecurityF) {
             WindowsLogon logon = request.windowsLogon ? request.windowsLogon : logonWindowsUser;
@@ -164,10 +173,10 @@ bool login(const AccessRequest& request, LoginResult& result)
             }
             client->write(kNewLine);
             result.token.attach(token);
-        } else if (!account) {
+        } else if (check == AccountCheck::kUnknownName) {
             client->write(kIncorrectLoginName);
             continue;
-        } else if (!passwordMatches(*account, password)) {
+        } else if (check == AccountCheck::kWrongPassword) {
             client->write(kIncorrectPassword);
             continue;
         }

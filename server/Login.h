@@ -40,9 +40,14 @@ struct AccessRequest {
     // Both in host byte order.
     uint32_t peerAddress = 0;
     uint32_t localAddress = 0;  // the server's own address
-    // The policies, subnetMask, ntSecurityF and the accounts; read without
-    // their lock (the session's own copy). A login's account points in here.
+    // The policies, subnetMask and ntSecurityF; read without their lock (the
+    // session's own copy).
     Settings* settings = nullptr;
+    // Where the accounts are looked up, under its lock; the account of a
+    // login points in here. Null: in settings. The account configuration
+    // mode edits the account it is given, so a session that offers it
+    // passes the server's own settings here rather than its copy.
+    Settings* accounts = nullptr;
     // The session's port settings: echoF and the decoded backspaces bsKeys.
     const PortRecord* record = nullptr;
     // Null: logonWindowsUser.
@@ -53,8 +58,8 @@ struct AccessRequest {
 struct LoginResult {
     // As typed, after backspace editing.
     LString loginName;
-    // The account of that name in the request's settings, or null (a name
-    // not in the list can still log on to Windows).
+    // The account of that name in the request's account list, or null (a
+    // name not in the list can still log on to Windows).
     AccountRecord* account = nullptr;
     // The Windows logon token, when Windows security made one. It is closed
     // with the result unless the caller takes it (token.detach()).

@@ -1,8 +1,9 @@
-// Until the sessions themselves exist, a connection of any kind serves its
-// client nothing: it keeps the client until the client leaves or is
-// disconnected.
+// Until the sessions themselves exist, a connection of any kind admits its
+// client and then serves it nothing: it keeps the client until the client
+// leaves or is disconnected.
 #include "Sessions.h"
 
+#include "ClientAdmission.h"
 #include "Connection.h"
 
 namespace corvane {
@@ -29,9 +30,14 @@ void waitForClientToLeave(Connection& connection)
 }  // namespace
 
 
+void runSerialSession(Connection& connection)
+{
+    if (admitClient(connection)) waitForClientToLeave(connection);
+}
 
-void runSerialSession(Connection& connection) { waitForClientToLeave(connection); }
-
-void runTerminalSession(Connection& connection) { waitForClientToLeave(connection); }
+void runTerminalSession(Connection& connection)
+{
+    if (admitClient(connection)) waitForClientToLeave(connection);
+}
 
 }  // namespace corvane

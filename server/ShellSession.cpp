@@ -29,7 +29,7 @@
 #include "LineInput.h"
 #include "ServerApp.h"
 #include "ServerWindow.h"
-#include "SessionStart.h"
+#include "ClientAdmission.h"
 #include "Sessions.h"
 #include "Traffic.h"
 
@@ -91,7 +91,6 @@ private:
     Connection& connection_;
     PortRecord& record_;
     LSocket* client_;
-    LoginResult login_;
     LSocketChannel channel_;
     LProcess relay_;
     LEventSet waits_;
@@ -118,6 +117,9 @@ private:
 
 void ShellSession::run()
 {
+    // Outside the session lock: a client may sit at "login: " for as long
+    // as it likes.
+    if (!admitClient(connection_)) return;
     LLock hold(connection_.lock());
     if (start()) loop();
     end();
@@ -125,7 +127,10 @@ void ShellSession::run()
 
 bool ShellSession::start()
 {
-    if (!beginSession(connection_, login_)) return false;
+    {
+        ServerWindowUse window;
+        if (window) window->addConnection(connection_);
+    }
     if (!channel_.createServer()) return false;
     if (!startRelay()) return false;
 
@@ -160,7 +165,7 @@ bool ShellSession::start()
 bool ShellSession::startRelay()
 {
     LString directory(record_.initDir);
-    if (directory.empty() && login_.account) directory = login_.account->homeDir;
+    if (directory.empty() && connection_.account) directory = connection_.account->homeDir;
 
     LString commandLine(kRelayProgram);
     commandLine.append(" -cs ");
@@ -189,7 +194,7 @@ bool ShellSession::startRelay()
     relay_.setCreationFlags(CREATE_NEW_CONSOLE);
     relay_.startupInfo().dwFlags |= STARTF_USESHOWWINDOW;
     relay_.startupInfo().wShowWindow = SW_HIDE;
-    if (login_.token.valid()) relay_.setUserToken(login_.token.get());
+    if (connection_.logonToken.valid()) relay_.setUserToken(connection_.logonToken.get());
     clearThreadMessages();
     if (relay_.start(commandLine.c_str()) == 0) return true;
 
@@ -207,7 +212,7 @@ void ShellSession::sendLoginMessage()
 {
     LString name;
     if (relay_.startedAsUser()) {
-        name = login_.loginName;
+        name = connection_.loginName;
     } else {
         clearThreadMessages();
         userName(name);
@@ -224,9 +229,9 @@ void ShellSession::sendLoginMessage()
 bool ShellSession::sendInitialCommands()
 {
     LString text(record_.initCmd);
-    if (login_.account && !login_.account->initCmd.empty()) {
+    if (connection_.account && !connection_.account->initCmd.empty()) {
         if (!text.empty()) text.append("\r\n");
-        text.append(login_.account->initCmd);
+        text.append(connection_.account->initCmd);
     }
     if (text.empty()) return true;
     if (!writer_->send(kRelayInput, text)) {
@@ -279,15 +284,11 @@ void ShellSession::readClient()
         connection_.activeF = 0;
         AccountConfigContext context;
         context.client = client_;
-        Settings& global = ServerApp::instance()->config->settings();
-        // The mode changes the account in the running configuration, not in
-        // this session's copy, so the change is saved with it.
-        context.accountLock = &global.lock;
-        if (login_.account) {
-            LLock settingsHold(global.lock);
-            for (int i = 0; i < global.accountCount(); ++i)
-                if (global.accountAt(i)->name == login_.account->name) context.account = global.accountAt(i);
-        }
+        // The account is the one in the running configuration, so the
+        // change is saved with it; its lock is the settings lock.
+        context.account = connection_.account;
+        ServerApp* app = ServerApp::instance();
+        context.accountLock = app && app->config ? &app->config->settings().lock : nullptr;
         context.backspaces = record_.bsKeys;
         context.sessionLock = &connection_.lock();
         context.stop = &connection_;
@@ -483,7 +484,7 @@ void ShellSession::end()
     delete reader_;
     reader_ = nullptr;
     if (client_ && savedClientTimeout_ != -1) client_->setTimeout(savedClientTimeout_);
-    login_.token.close();
+    connection_.logonToken.close();
 }
 
 }  // namespace

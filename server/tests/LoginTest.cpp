@@ -282,6 +282,27 @@ TEST_F(LoginTest, BackspacesAreThoseOfThePort)
     EXPECT_EQ(peer.written, kStart + round("abx#d") + kBadPassword + emptyNameRound());
 }
 
+TEST_F(LoginTest, AccountsMayComeFromTheServersOwnList)
+{
+    // The session's copy has other accounts than the server's list: the
+    // account configuration mode must edit the server's.
+    Settings server(kWindows10);
+    auto* live = new AccountRecord;
+    live->name = "carol";
+    live->password = "new";
+    passwordDigest(live->password);
+    server.accounts.append(live);
+    ScriptedPeer peer({"alice\r\n", "secret\r\n", "carol\r\n", "new\r\n"}, kCallersTimeout);
+    AccessRequest request = requestFor(&peer);
+    request.accounts = &server;
+    LoginResult result;
+
+    EXPECT_TRUE(login(request, result));
+
+    EXPECT_EQ(peer.written, kStart + round("alice") + kBadName + round("carol"));
+    EXPECT_EQ(result.account, live);
+}
+
 // ---- Windows security ----------------------------------------------------------
 
 // Stands in for the Windows logon service, which under Wine takes anybody.
