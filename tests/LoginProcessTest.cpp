@@ -47,12 +47,13 @@ protected:
     // The session has ended when the log says the client left.
     bool sessionEnded() { return waitForFileContaining(folder.file("Corvd.log"), disconnectedLine(portNo)); }
 
-    // Nothing more comes, and the client is still connected, for a while
-    // longer than the option negotiation can take.
-    void expectQuietAndOpen()
+    // No login prompt comes (the session's own output may), and the
+    // client is still connected, for a while longer than the option
+    // negotiation can take.
+    void expectNoPromptAndOpen()
     {
         std::string more = client.receiveUntil(kLoginPrompt, Deadline(2000ms));
-        EXPECT_EQ(more, "");
+        EXPECT_EQ(more.find(kLoginPrompt), std::string::npos) << more;
         EXPECT_FALSE(client.closedByPeer());
     }
 
@@ -83,7 +84,7 @@ TEST_F(LoginProcessTest, LoginZoneAnswersTheOptionsThenAsksUntilTheRightPassword
     client.send(std::string(kRightPassword) + "\r\0");
 
     EXPECT_EQ(client.receiveUntil("\r\n"), "\r\n");
-    expectQuietAndOpen();
+    expectNoPromptAndOpen();
 }
 
 TEST_F(LoginProcessTest, UnknownNameIsToldAndAnEmptyNameEndsTheSession)
@@ -105,7 +106,7 @@ TEST_F(LoginProcessTest, AllowedZoneNeedsNoLogin)
 {
     startServer(2);
 
-    expectQuietAndOpen();
+    expectNoPromptAndOpen();
 }
 
 TEST_F(LoginProcessTest, MegabyteWithoutALineEndIsSurvived)
