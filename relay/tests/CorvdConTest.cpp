@@ -58,10 +58,12 @@ LString commandLine(const Mode& mode, const char* command)
 
 bool exists(const LString& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The processes started by process (directly or further down), opened.
-std::vector<HANDLE> descendantsOf(DWORD process)
+// The processes named exeName that process started (directly or further
+// down), opened.
+std::vector<HANDLE> descendantsOf(DWORD process, const char* exeName)
 {
     std::vector<DWORD> family{process};
+    std::vector<DWORD> named;
     std::vector<HANDLE> opened;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return opened;
@@ -79,13 +81,14 @@ std::vector<HANDLE> descendantsOf(DWORD process)
             }
             if (!known && childOfKnown) {
                 family.push_back(entry.th32ProcessID);
+                if (lstrcmpiA(entry.szExeFile, exeName) == 0) named.push_back(entry.th32ProcessID);
                 grew = true;
             }
         }
     }
     CloseHandle(snapshot);
-    for (size_t i = 1; i < family.size(); ++i) {
-        HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, family[i]);
+    for (DWORD id : named) {
+        HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id);
         if (h) opened.push_back(h);
     }
     return opened;
@@ -167,11 +170,10 @@ protected:
         ASSERT_TRUE(relay.start(kShell));
         ASSERT_TRUE(relay.accept());
         ASSERT_TRUE(relay.send(kRelayInput, "ping -n 100 127.0.0.1\r\n"));
-        // cmd.exe and ping.exe (and whatever Wine puts between them).
         ASSERT_TRUE(waitUntil([&] {
             for (HANDLE h : family) CloseHandle(h);
-            family = descendantsOf(relay.relayId());
-            return family.size() >= 2;
+            family = descendantsOf(relay.relayId(), "ping.exe");
+            return !family.empty();
         }));
     }
     void TearDown() override
@@ -196,24 +198,36 @@ TEST_F(BusyShellTest, TheEndSequenceLeavesNoChildOfTheInterpreterRunning)
     EXPECT_TRUE(familyGone(5000));
 }
 
-TEST_F(BusyShellTest, CtrlCReachesTheInterpretersGroup)
+// The interpreter is a probe that reports the control events it gets.
+class ControlEventTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(relay.start("-cl CtrlEventProbe.exe"));
+        ASSERT_TRUE(relay.accept());
+        ASSERT_TRUE(relay.waitForOutput("probe ready")) << relay.log().c_str();
+    }
+
+    RelayHarness relay;
+};
+
+TEST_F(ControlEventTest, CtrlCReachesTheInterpretersGroup)
 {
     ASSERT_TRUE(relay.send(kRelayCtrlC, kRelayNoData));
-    // Windows' cmd.exe stops the command and prompts again; Wine's dies of
-    // it, which ends the relay. Either way the command is over.
-    EXPECT_TRUE(waitUntil([&] { return familyGone(0) || !relay.running(); }))
-        << relay.received('o').c_str() << relay.log().c_str();
-    EXPECT_EQ(relay.log().findText("GenerateConsoleCtrlEvent() failed"), -1) << relay.log().c_str();
+    EXPECT_TRUE(relay.waitForOutput("probe got ctrl-c")) << relay.log().c_str();
 }
 
-TEST_F(BusyShellTest, CtrlBreakReachesTheGroupOrItsFailureIsReported)
+TEST_F(ControlEventTest, CtrlBreakReachesTheGroupOrItsFailureIsReported)
 {
     ASSERT_TRUE(relay.send(kRelayBreak, kRelayNoData));
-    // Wine has no Ctrl+Break: the relay reports the failure with its text.
+    // Wine has no Ctrl+Break: the relay reports the failure with its text
+    // and goes on.
     EXPECT_TRUE(waitUntil([&] {
-        return relay.log().findText("GenerateConsoleCtrlEvent() failed with code ") >= 0 || familyGone(0);
+        return relay.log().findText("GenerateConsoleCtrlEvent() failed with code ") >= 0 ||
+               relay.waitForOutput("probe got ctrl-break", 'o', 0);
     })) << relay.log().c_str();
-    EXPECT_TRUE(relay.running());
+    ASSERT_TRUE(relay.send(kRelayCtrlC, kRelayNoData));
+    EXPECT_TRUE(relay.waitForOutput("probe got ctrl-c")) << relay.log().c_str();
 }
 
 }  // namespace
