@@ -13,6 +13,12 @@ LAsyncReader::LAsyncReader(LStream* inner) : inner_(inner) {}
 
 LAsyncReader::~LAsyncReader() { stop(); }
 
+int LAsyncReader::buffered()
+{
+    LLock lock(lock_);
+    return buffer_.length();
+}
+
 void LAsyncReader::run()
 {
     while (!stopRequested()) {

@@ -33,6 +33,9 @@ public:
     int getTimeout() override { return timeout_; }
     using LStream::write;
 
+    // Bytes taken from the source but not yet read.
+    int buffered();
+
     void run() override;
 
 private:

@@ -117,17 +117,21 @@ int LProcess::start(const char* commandLine)
     return 0;
 }
 
+// Whether the process object is signalled, not its exit code: a process
+// may end with code 259 (STILL_ACTIVE), and Wine reports code 0 for a running
+// process that was started suspended.
 bool LProcess::isRunning()
 {
     if (!info_.hProcess) return true;
-    DWORD code = 0;
-    if (!GetExitCodeProcess(info_.hProcess, &code)) return false;
-    return code == STILL_ACTIVE;
+    DWORD result = WaitForSingleObject(info_.hProcess, 0);
+    if (result == WAIT_FAILED) reportWindowsError("WaitForSingleObject()");
+    return result == WAIT_TIMEOUT;
 }
 
 int LProcess::exitCode()
 {
     if (!started_) return -1;
+    if (isRunning()) return STILL_ACTIVE;
     DWORD code = 0;
     if (!GetExitCodeProcess(info_.hProcess, &code)) {
         reportWindowsError("GetExitCodeProcess() failed (4)");

@@ -140,6 +140,8 @@ TEST(LProcessTest, KillInAJobAlsoEndsWhatTheProcessStarted)
     LString command("cmd.exe /c ");
     command.append(kLongCommand);
     ASSERT_EQ(process.start(command.c_str()), 0);
+    EXPECT_TRUE(process.isRunning());
+    EXPECT_EQ(process.exitCode(), STILL_ACTIVE);
     // cmd.exe and its ping.
     ASSERT_TRUE(waitUntil([&] { return activeProcesses(job) == 2; })) << activeProcesses(job);
     EXPECT_TRUE(process.kill());
