@@ -43,6 +43,8 @@ public:
     int getTimeout();
 
     bool atEnd() const { return (flags_ & kEndOfInput) != 0; }
+    // Written bytes the inner stream has not taken yet.
+    int pendingOutput() const { return (flags_ & kPendingOutput) ? out_.length() : 0; }
     // Lines written out so far, counting from 1.
     int lineNumber() const { return lines_; }
     void setReadChunk(int bytes) { readChunk_ = bytes > 0 ? bytes : 1; }

@@ -1,10 +1,7 @@
 // CorvdCon, the console relay between Corvd and one command interpreter.
 #include "../toolkit/ProgramEntry.h"
+#include "ConsoleRelay.h"
 
-int programMain(corvane::LStringList& words)
-{
-    (void)words;
-    return 0;
-}
+int programMain(corvane::LStringList& words) { return corvane::runRelayProgram(words); }
 
 int main(int argc, char** argv) { return corvane::runConsoleProgram(argc, argv); }

@@ -1,0 +1,103 @@
+#include "KeyInjector.h"
+
+#include "ErrorReporter.h"
+
+namespace corvane {
+
+namespace {
+
+// Which key gives each printable character on a Japanese keyboard.
+KeyIdentity printableKey(unsigned char c)
+{
+    if (c >= '!' && c <= ')') return {static_cast<WORD>(0x31 + (c - '!')), kKeyStateShift};  // Shift+1 .. Shift+9
+    if (c == '*' || c == '+') return {static_cast<WORD>(0xBA + (c - '*')), kKeyStateShift};
+    if (c >= ',' && c <= '/') return {static_cast<WORD>(0xBC + (c - ',')), kKeyStateNone};
+    if (c >= '0' && c <= '9') return {c, kKeyStateNone};
+    if (c == ':' || c == ';') return {static_cast<WORD>(0xBA + (c - ':')), kKeyStateNone};
+    if (c >= '<' && c <= '?') return {static_cast<WORD>(0xBC + (c - '<')), kKeyStateShift};
+    if (c == '@') return {0xC0, kKeyStateNone};
+    if (c >= 'A' && c <= 'Z') return {c, kKeyStateNone};
+    if (c >= '[' && c <= '^') return {static_cast<WORD>(0xDB + (c - '[')), kKeyStateNone};
+    if (c == '_') return {0xE2, kKeyStateShift};
+    if (c == '`') return {0xC0, kKeyStateShift};
+    if (c >= 'a' && c <= 'z') return {static_cast<WORD>('A' + (c - 'a')), kKeyStateShift};
+    if (c >= '{' && c <= '~') return {static_cast<WORD>(0xDB + (c - '{')), kKeyStateShift};
+    return {0, kKeyStateNone};
+}
+
+void fillRecord(INPUT_RECORD& record, bool down, unsigned char byte)
+{
+    KeyIdentity key = keyForByte(byte);
+    ZeroMemory(&record, sizeof record);
+    record.EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+    event.bKeyDown = down;
+    event.wRepeatCount = 1;
+    event.wVirtualKeyCode = key.virtualKey;
+    event.uChar.AsciiChar = static_cast<CHAR>(byte);
+    event.dwControlKeyState = key.controlState;
+}
+
+bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+KeyIdentity keyForByte(unsigned char byte)
+{
+    static const KeyIdentity* table = [] {
+        static KeyIdentity keys[256];
+        for (int c = 0; c < 256; ++c) keys[c] = {0, kKeyStateNone};
+        for (int c = 0x01; c <= 0x1A; ++c) keys[c] = {static_cast<WORD>(0x41 + c - 1), kKeyStateCtrl};  // Ctrl+A .. Ctrl+Z
+        keys[0x1B] = {VK_ESCAPE, kKeyStateNone};
+        keys[0x1C] = {VK_RIGHT, kKeyStateNone};
+        keys[0x1D] = {VK_LEFT, kKeyStateNone};
+        keys[0x1E] = {VK_UP, kKeyStateNone};
+        keys[0x1F] = {VK_DOWN, kKeyStateNone};
+        keys[0x20] = {VK_SPACE, kKeyStateNone};
+        for (int c = 0x21; c <= 0x7E; ++c) keys[c] = printableKey(static_cast<unsigned char>(c));
+        keys[0x7F] = {0xE2, kKeyStateShift};
+        return keys;
+    }();
+    return table[byte];
+}
+
+int keyRecordsFor(const LString& bytes, int pos, INPUT_RECORD records[4], int& consumed)
+{
+    unsigned char b = bytes.bytes()[pos];
+    if (isShiftJisLead(b) && pos + 1 < bytes.length()) {
+        unsigned char t = bytes.bytes()[pos + 1];
+        fillRecord(records[0], true, b);
+        fillRecord(records[1], false, t);
+        fillRecord(records[2], false, t);
+        fillRecord(records[3], false, b);
+        consumed = 2;
+        return 4;
+    }
+    fillRecord(records[0], true, b);
+    fillRecord(records[1], false, b);
+    consumed = 1;
+    return 2;
+}
+
+void KeyInjector::injectKeys(const LString& bytes)
+{
+    for (int pos = 0; pos < bytes.length();) {
+        INPUT_RECORD records[4];
+        int consumed = 1;
+        int count = keyRecordsFor(bytes, pos, records, consumed);
+        pos += consumed;
+        // The console may take fewer records than offered: go on with the
+        // rest until the whole character is in.
+        for (int done = 0; done < count;) {
+            DWORD written = 0;
+            if (!WriteConsoleInputA(console_, records + done, static_cast<DWORD>(count - done), &written) ||
+                written == 0) {
+                reportWindowsError("WriteConsoleInput() failed");
+                break;
+            }
+            done += static_cast<int>(written);
+        }
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,151 @@
+// The relay's pumps in this process, over a loopback socket pair.
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include "ConsoleRelay.h"
+#include "FakeInterpreter.h"
+#include "InputPump.h"
+#include "LAnonymousPipe.h"
+#include "LAsyncReader.h"
+#include "LSocketChannel.h"
+#include "LStringStream.h"
+#include "OutputPump.h"
+#include "RelayChannel.h"
+#include "SocketTestSupport.h"
+#include "ThreadTestSupport.h"
+
+namespace corvane {
+namespace {
+
+using testing::FakeInterpreter;
+using testing::SocketPair;
+using testing::waitUntil;
+
+class InputPumpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sockets.connect());
+        reader = std::make_unique<RelayTransferStream>(&sockets.client, RelayTransferStream::kReader);
+        writer = std::make_unique<RelayTransferStream>(sockets.server.get(), RelayTransferStream::kWriter);
+        pump = std::make_unique<InputPump>(shared, *reader, interpreter, &input, nullptr);
+        ASSERT_TRUE(pump->start());
+    }
+    void TearDown() override
+    {
+        pump.reset();
+        writer.reset();
+        reader.reset();
+    }
+    bool send(const char* kind, const char* data) { return probeWritable(*writer) && writer->send(kind, data); }
+
+    SocketPair sockets;
+    RelayShared shared;
+    FakeInterpreter interpreter;
+    LStringStream input;
+    std::unique_ptr<RelayTransferStream> reader;
+    std::unique_ptr<RelayTransferStream> writer;
+    std::unique_ptr<InputPump> pump;
+};
+
+TEST_F(InputPumpTest, InputInOrderControlEventsAndTheEnd)
+{
+    ASSERT_TRUE(send(kRelayInput, "dir (a)\r\n"));
+    ASSERT_TRUE(send(kRelayCtrlC, kRelayNoData));
+    ASSERT_TRUE(send("x-later-kind", "ignored"));
+    ASSERT_TRUE(send(kRelayInput, "\x01!21\t"));
+    ASSERT_TRUE(send(kRelayBreak, kRelayNoData));
+    ASSERT_TRUE(waitUntil([&] { return input.text().length() == 14; })) << input.text().c_str();
+    EXPECT_EQ(input.text(), "dir (a)\r\n\x01!21\t");
+    EXPECT_TRUE(waitUntil([&] { return interpreter.steps() == "ctrl-c ctrl-break"; })) << interpreter.steps().c_str();
+    EXPECT_TRUE(pump->isRunning());
+    ASSERT_TRUE(send(kRelayEnd, kRelayNoData));
+    EXPECT_TRUE(waitUntil([&] { return !pump->isRunning(); }));
+    EXPECT_EQ(shared.exitCode, kRelayNormalEnd);
+}
+
+TEST_F(InputPumpTest, AMessageThatCannotBeReadEndsItWith108)
+{
+    sockets.server->write("\n(n)x");
+    EXPECT_TRUE(waitUntil([&] { return !pump->isRunning(); }));
+    EXPECT_EQ(shared.exitCode, kRelayReadFailed);
+}
+
+// A socket that takes the probe and is gone before the message.
+class VanishingSocket : public LStream {
+public:
+    int write(const void*, int count = -1) override
+    {
+        if (gone_ || count != 1) return 0;
+        gone_ = true;
+        return 1;
+    }
+    bool isOpen() override { return !gone_; }
+    using LStream::write;
+
+private:
+    std::atomic<bool> gone_{false};
+};
+
+TEST(OutputPumpTest, OutputGoesOutAsMessagesOfItsKind)
+{
+    SocketPair sockets;
+    ASSERT_TRUE(sockets.connect());
+    RelayShared shared;
+    LAnonymousPipe pipe;
+    LAsyncReader output(&pipe);
+    ASSERT_TRUE(output.start());
+    RelayTransferStream writer(&sockets.client, RelayTransferStream::kWriter);
+    RelayTransferStream reader(sockets.server.get(), RelayTransferStream::kReader);
+    OutputPump pump(shared, writer, &output, kRelayErrorOutput, 10);
+    ASSERT_TRUE(pump.start());
+    pipe.write("C:\\>(x)\x1b\r\n");
+    LString kind, data;
+    ASSERT_TRUE(waitUntil([&] { return messageReady(reader); }));
+    ASSERT_TRUE(reader.receive(kind, data));
+    EXPECT_EQ(kind, kRelayErrorOutput);
+    EXPECT_EQ(data, "C:\\>(x)\x1b\r\n");
+    pump.stop(0);
+    output.stop(0);
+    pipe.write("\n");
+}
+
+TEST(OutputPumpTest, AFailedSendEndsItWith109)
+{
+    RelayShared shared;
+    LAnonymousPipe pipe;
+    LAsyncReader output(&pipe);
+    ASSERT_TRUE(output.start());
+    VanishingSocket socket;
+    RelayTransferStream writer(&socket, RelayTransferStream::kWriter);
+    OutputPump pump(shared, writer, &output, kRelayOutput, 10);
+    ASSERT_TRUE(pump.start());
+    pipe.write("lost");
+    EXPECT_TRUE(waitUntil([&] { return !pump.isRunning(); }));
+    EXPECT_EQ(shared.exitCode, kRelayWriteFailed);
+    output.stop(0);
+    pipe.write("\n");
+}
+
+// The standard handles cannot be set.
+class UnredirectableRelay : public ConsoleRelay {
+public:
+    using ConsoleRelay::ConsoleRelay;
+    bool redirectStandardHandles(HANDLE, HANDLE, HANDLE) override { return false; }
+};
+
+TEST(ConsoleRelayTest, StandardHandlesThatCannotBeSetEndItWith106)
+{
+    LSocketChannel server;
+    const char* port = server.createServer();
+    ASSERT_NE(port, nullptr);
+    RelayOptions options;
+    options.channelPort = port;
+    options.commandLine = "cmd.exe";
+    UnredirectableRelay relay(options);
+    EXPECT_EQ(relay.run(), kRelayCannotRedirect);
+}
+
+}  // namespace
+}  // namespace corvane
