@@ -35,10 +35,10 @@ void LAsyncReader::run()
         int got = inner_->read(chunk, kReadChunk);
         if (stopRequested()) break;
         if (got > 0) {
-            {
-                LLock lock(lock_);
-                buffer_.append(chunk);
-            }
+            // Signalled under the lock, so that the events are set exactly
+            // while something is buffered.
+            LLock lock(lock_);
+            buffer_.append(chunk);
             data_.set();
             readable_.set();
         } else {
@@ -60,10 +60,13 @@ int LAsyncReader::read(LString& destination, int maximum)
                 buffer_.erase(0, n);
                 moved += n;
             }
-            // Leftovers stay signalled for the next read.
+            // Leftovers stay signalled for the next read; an empty buffer
+            // leaves no stale signal that would cut the next wait short.
             if (!buffer_.empty()) {
                 data_.set();
                 readable_.set();
+            } else {
+                data_.reset();
             }
         }
         room_.set();

@@ -73,9 +73,11 @@ TEST(LAsyncReaderTest, AFullBufferHoldsBackTheSourceAndLosesNothing)
     }));
     LString got;
     EXPECT_EQ(reader.read(got, 100), 100);
-    reader.setTimeout(1000);
-    while (got.length() < 5000 && reader.read(got, 700) > 0) {
-    }
+    reader.setTimeout(100);
+    waitUntil([&] {
+        reader.read(got, 700);
+        return got.length() >= 5000;
+    });
     EXPECT_EQ(got, sent);
     reader.stop(0);
     pipe.write("\n", 1);
