@@ -79,8 +79,18 @@ int keyRecordsFor(const LString& bytes, int pos, INPUT_RECORD records[4], int& c
     return 2;
 }
 
-void KeyInjector::injectKeys(const LString& bytes)
+void KeyInjector::injectKeys(const LString& typed)
 {
+    LString bytes;
+    for (int i = 0; i < typed.length(); ++i) {
+        int c = typed.charAt(i);
+        if (c == '\n') {
+            if (!lastWasCr_) bytes.appendChar('\r');
+        } else {
+            bytes.appendChar(c);
+        }
+        lastWasCr_ = c == '\r';
+    }
     for (int pos = 0; pos < bytes.length();) {
         INPUT_RECORD records[4];
         int consumed = 1;

@@ -43,10 +43,14 @@ public:
 
     // Types every character; a character the console refuses is reported
     // ("WriteConsoleInput() failed") and skipped.
+    // A line end is one Enter: CR, LF and CR LF (also split over two calls)
+    // each type Ctrl+M once. A typed Ctrl+J would break the next line of
+    // the console's line input.
     void injectKeys(const LString& bytes);
 
 private:
     HANDLE console_;
+    bool lastWasCr_ = false;
 };
 
 }  // namespace corvane

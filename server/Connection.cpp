@@ -190,6 +190,9 @@ void Connection::forceDisconnect()
     if (commWindow_) commWindow_->setCaption(kDisconnectingTitle);
     LSocket* target = socket_ ? socket_ : firstSocket_;
     if (target) target->close();
+    // A session that goes on without its client (contWoClient) would not
+    // notice the closed socket: ask it to stop as well, without waiting.
+    stop(0);
 }
 
 PortRecord* Connection::getRecordCopy()

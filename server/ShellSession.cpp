@@ -135,6 +135,8 @@ bool ShellSession::start()
     if (!startRelay()) return false;
 
     if (channel_.acceptClient(kRelayAcceptTimeout) != 0) {
+        // Disconnected while the relay was starting: nobody to tell.
+        if (connection_.stopRequested()) return false;
         LString text;
         text.appendFormat(kNoReply, kRelayProgram);
         sendToClient(text);

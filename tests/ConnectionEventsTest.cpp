@@ -23,12 +23,15 @@ struct PortSpec {
 };
 
 // Logging on into Corvd.log, the ports in this order, every other setting
-// at its default.
+// at its default. The ports serve a shared terminal, whose session starts
+// no program: what is tested here is the coming and going of clients, not
+// what a shell session reports on its way out.
 std::string configWith(const std::vector<PortSpec>& ports)
 {
     std::string text = "(com=(logFName=(Corvd.log) logF=(1)) port=(";
     for (const PortSpec& port : ports)
-        text += "i=(portNo=(" + std::to_string(port.portNo) + ") stopF=(" + (port.stopped ? "1" : "0") + "))";
+        text += "i=(portNo=(" + std::to_string(port.portNo) + ") portType=(2) stopF=(" +
+                (port.stopped ? "1" : "0") + "))";
     return text + "))";
 }
 
