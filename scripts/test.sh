@@ -21,6 +21,11 @@ corvane_display_start
 # processes start with the warm-up, so they get /dev/null, not our output.
 corvane_wineserver -p </dev/null >/dev/null 2>&1
 corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
+# Wine's virtual desktop closes itself a moment after its last window has
+# gone; a program that creates a window or a console just then fails (an X
+# BadWindow error, a console without handles). A window of its own keeps
+# the desktop up for the whole run; wineserver -k ends it.
+corvane_wine notepad </dev/null >/dev/null 2>&1 &
 
 status=0
 ctest --test-dir "$CORVANE_BUILD" --output-on-failure --no-tests=error -j "${CORVANE_JOBS:-2}" "$@" </dev/null || status=$?
