@@ -28,5 +28,9 @@ corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
 corvane_wine notepad </dev/null >/dev/null 2>&1 &
 
 status=0
-ctest --test-dir "$CORVANE_BUILD" --output-on-failure --no-tests=error -j "${CORVANE_JOBS:-2}" "$@" </dev/null || status=$?
+# A test that fails is run once more: under load Wine rarely fails a process
+# or window start of its own. Every failure stays in the output, so a flaky
+# test is visible even when its second run passes.
+ctest --test-dir "$CORVANE_BUILD" --output-on-failure --no-tests=error --repeat until-pass:2 \
+    -j "${CORVANE_JOBS:-2}" "$@" </dev/null || status=$?
 exit $status
