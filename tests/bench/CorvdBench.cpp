@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,14 +76,40 @@ std::unique_ptr<TcpClient> openSession(int port, double* elapsedMs = nullptr)
     return client;
 }
 
-double processCpuMs(HANDLE process)
+// CPU time of the processes whose command line names `program` (and
+// `folder`, unless empty). Wine reports no times for other processes, so the Linux
+// process table is read through Wine's Z: drive (clock ticks of 10 ms).
+double processCpuMs(const std::string& program, const std::string& folder)
 {
-    FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-    auto toMs = [](FILETIME t) {
-        return (static_cast<double>(t.dwHighDateTime) * 4294967296.0 + t.dwLowDateTime) / 10000.0;
-    };
-    return toMs(kernel) + toMs(user);
+    double total = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("Z:\\proc", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        std::string bare = folder.substr(folder.find_last_of('\\') + 1);
+        if (command.find(program) == std::string::npos) continue;
+        if (!folder.empty() && command.find(bare) == std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::vector<std::string> fields;
+        std::string field;
+        for (char c : line.substr(close + 2)) {
+            if (c == ' ') {
+                fields.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+        // utime and stime are the 14th and 15th fields of the whole line.
+        if (fields.size() > 12) total += (std::stod(fields[11]) + std::stod(fields[12])) * 10.0;
+    }
+    return total;
 }
 
 }  // namespace
@@ -151,12 +178,15 @@ int main()
         for (int i = 0; i < kIdleSessions; ++i)
             if (auto session = openSession(port)) idle.push_back(std::move(session));
         Sleep(2000);
-        double before = processCpuMs(server.handle());
+        double before = processCpuMs("Corvd.exe", folder);
+        double relaysBefore = processCpuMs("CorvdCon.exe", "");
         Clock::time_point start = Clock::now();
         Sleep(10000);
-        double used = processCpuMs(server.handle()) - before;
-        std::printf("idle-cpu            %.2f %% of one core with %zu idle sessions\n", 100.0 * used / msSince(start),
-                    idle.size());
+        double used = processCpuMs("Corvd.exe", folder) - before;
+        double relays = processCpuMs("CorvdCon.exe", "") - relaysBefore;
+        double elapsed = msSince(start);
+        std::printf("idle-cpu            server %.2f %%, its relays together %.2f %% of one core with %zu idle sessions\n",
+                    100.0 * used / elapsed, 100.0 * relays / elapsed, idle.size());
     }
 
     // (e) concurrent sessions
