@@ -26,6 +26,9 @@ corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
 # BadWindow error, a console without handles). A window of its own keeps
 # the desktop up for the whole run; wineserver -k ends it.
 corvane_wine notepad </dev/null >/dev/null 2>&1 &
+# Let the desktop and its keeper settle before the first tests start their
+# programs into it.
+sleep 3
 
 status=0
 # A test that fails is run once more: under load Wine rarely fails a process
