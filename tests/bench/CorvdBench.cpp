@@ -39,7 +39,7 @@ constexpr int kMaxSessionsTried = 60;
 constexpr int kThroughputBytes = 1 << 20;
 constexpr int kEchoRounds = 40;
 constexpr int kPromptRounds = 5;
-// The pacing the design sets: the relay sends one chunk of at most 1000
+// The pacing of the channel: the relay sends one chunk of at most 1000
 // bytes after a pause of readLoopInterval (25 ms), and the session takes
 // one relay message per pass of at least 10 ms.
 constexpr double kRelayCeiling = 1000.0 / 0.025;
