@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ErrorReporter.h"
+#include "LHandleStream.h"
 
 namespace corvane {
 
@@ -22,21 +23,12 @@ LAnonymousPipe::LAnonymousPipe(int bufferSize)
 int LAnonymousPipe::read(LString& destination, int maximum)
 {
     if (!isOpen()) return 0;
-    if (maximum < 0) maximum = kDefaultRead;
-    char* room = destination.reserveTail(maximum);
-    if (destination.capacity() < destination.length() + maximum + 1) {
-        reportError("prepare buffer");
-        return 0;
-    }
-    DWORD got = 0;
-    if (!ReadFile(read_, room, static_cast<DWORD>(maximum), &got, nullptr)) {
-        // Every writer has closed its end: that is the end of the data,
-        // not a failure.
-        if (GetLastError() != ERROR_BROKEN_PIPE) reportWindowsError("LAnonymousPipe : ReadFile()");
-        got = 0;
-    }
-    destination.commitTail(static_cast<int>(got));
-    return static_cast<int>(got);
+    int got = readHandleInto(read_, destination, maximum < 0 ? kDefaultRead : maximum);
+    if (got >= 0) return got;
+    // Every writer has closed its end: that is the end of the data, not a
+    // failure.
+    if (GetLastError() != ERROR_BROKEN_PIPE) reportWindowsError("LAnonymousPipe : ReadFile()");
+    return 0;
 }
 
 int LAnonymousPipe::write(const void* bytes, int count)

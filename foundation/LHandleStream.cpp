@@ -10,22 +10,26 @@ namespace {
 constexpr int kDefaultRead = 1000;
 }
 
-int LHandleStream::read(LString& destination, int maximum)
+int readHandleInto(HANDLE handle, LString& destination, int maximum)
 {
-    if (!isOpen()) return 0;
-    if (maximum < 0) maximum = kDefaultRead;
     char* room = destination.reserveTail(maximum);
     if (destination.capacity() < destination.length() + maximum + 1) {
         reportError("prepare buffer");
         return 0;
     }
     DWORD got = 0;
-    if (!ReadFile(handle_, room, static_cast<DWORD>(maximum), &got, nullptr)) {
-        reportWindowsError("ReadFile()");
-        got = 0;
-    }
+    if (!ReadFile(handle, room, static_cast<DWORD>(maximum), &got, nullptr)) return -1;
     destination.commitTail(static_cast<int>(got));
     return static_cast<int>(got);
+}
+
+int LHandleStream::read(LString& destination, int maximum)
+{
+    if (!isOpen()) return 0;
+    int got = readHandleInto(handle_, destination, maximum < 0 ? kDefaultRead : maximum);
+    if (got >= 0) return got;
+    reportWindowsError("ReadFile()");
+    return 0;
 }
 
 int LHandleStream::write(const void* bytes, int count)

@@ -8,6 +8,10 @@
 
 namespace corvane {
 
+// Reads up to maximum bytes from handle onto the end of destination and
+// returns how many came; -1 when ReadFile failed (GetLastError tells why).
+int readHandleInto(HANDLE handle, LString& destination, int maximum);
+
 class LHandleStream : public LStream {
 public:
     LHandleStream() = default;

@@ -30,12 +30,7 @@ void LListItem::transfer(LTransferContext& context)
     context.begin();
     if (context.failed()) return;
     LString key;
-    while (!context.failed()) {
-        context.skipBlanks();
-        int next = context.peek();
-        if (next == ')' || next < 0) break;
-        context.readKey(key);
-        if (key.empty()) break;
+    while (context.nextMember(key)) {
         if (key == kListKey) readElement(context);
         else context.skipValue();  // a hand-made member we do not know
     }

@@ -39,12 +39,7 @@ void LItemGroup::transfer(LTransferContext& context)
     context.begin();
     if (context.failed()) return;
     LString key;
-    while (!context.failed()) {
-        context.skipBlanks();
-        int next = context.peek();
-        if (next == ')' || next < 0) break;
-        context.readKey(key);
-        if (key.empty()) break;
+    while (context.nextMember(key)) {
         int i = find(key);
         if (i < 0) {
             context.skipValue();

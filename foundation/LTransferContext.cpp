@@ -82,6 +82,16 @@ void LTransferContext::key(const char* name, bool breakLine)
     stream.write("=", 1);
 }
 
+bool LTransferContext::nextMember(LString& key)
+{
+    if (failed()) return false;
+    skipBlanks();
+    int next = peek();
+    if (next == ')' || next < 0) return false;
+    readKey(key);
+    return !key.empty();
+}
+
 void LTransferContext::readKey(LString& name)
 {
     name.clear();

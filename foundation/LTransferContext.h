@@ -41,6 +41,9 @@ public:
     void skipBlanks();
     // The next byte without taking it; -1 at the end of the text.
     int peek();
+    // Reading a keyed group or list: the key of its next member, or false
+    // at its closing bracket, the end of the text or after an error.
+    bool nextMember(LString& key);
 
     // A tuple is a fixed sequence of values without keys. beginTuple and
     // endTuple answer whether reading may go on / went well, so a reader
