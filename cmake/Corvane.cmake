@@ -16,14 +16,15 @@ function(corvane_target target)
 endfunction()
 
 # corvane_library(NAME [LINK libs...])
-# A static library from the folder's *.cpp, except the program entry
-# files named after a program (CorvdMain.cpp, CorvdConMain.cpp,
-# CorvdServiceMain.cpp), which go into the program itself.
+# A static library from every *.cpp under the folder, except its tests/.
+# Includes are written from the project root ("foundation/text/LString.h"),
+# so the root is the one include directory.
 function(corvane_library name)
   cmake_parse_arguments(arg "" "" "LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/Corvd[A-Za-z]*Main\\.cpp$")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  list(FILTER headers EXCLUDE REGEX "/tests/")
   if(NOT sources)
     # A folder without sources yet still yields a linkable library.
     set(empty ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -31,7 +32,7 @@ function(corvane_library name)
     set(sources ${empty})
   endif()
   add_library(${name} STATIC ${sources} ${headers})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${arg_LINK})
   corvane_target(${name})
 endfunction()
@@ -49,7 +50,7 @@ function(corvane_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${arg_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gmock GTest::gtest_main)
   corvane_target(${name})
   # Discovery runs at test time, under the emulator, so a build never
@@ -60,15 +61,16 @@ function(corvane_tests name)
     PROPERTIES TIMEOUT 120)
 endfunction()
 
-# corvane_program(NAME WINDOWED|CONSOLE MAIN file RESOURCES_FROM dirs... LIBRARIES libs...)
+# corvane_program(NAME WINDOWED|CONSOLE LIBRARIES libs...)
+# A program from programs/NAME/: its entry (NAMEMain.cpp) and its resource
+# scripts (*.rc). Resources stay out of the libraries, since the linker
+# would drop them from a static library: nothing refers to them by symbol.
 function(corvane_program name)
-  cmake_parse_arguments(arg "WINDOWED;CONSOLE" "MAIN" "RESOURCES_FROM;LIBRARIES" ${ARGN})
-  set(resources)
-  foreach(dir IN LISTS arg_RESOURCES_FROM)
-    file(GLOB rc CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.rc)
-    list(APPEND resources ${rc})
-  endforeach()
-  add_executable(${name} ${arg_MAIN} ${resources})
+  cmake_parse_arguments(arg "WINDOWED;CONSOLE" "" "LIBRARIES" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/programs/${name})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.rc)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(arg_WINDOWED)
     set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)
   endif()

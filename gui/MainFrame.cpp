@@ -1,6 +1,6 @@
-#include "MainFrame.h"
+#include "gui/MainFrame.h"
 
-#include "../server/ServerShutdown.h"
+#include "server/app/ServerShutdown.h"
 
 namespace corvane {
 

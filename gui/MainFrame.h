@@ -9,9 +9,9 @@
 // ServerWindow.
 #pragma once
 
-#include "../foundation/LCriticalSection.h"
-#include "../server/ServerWindow.h"
-#include "../toolkit/LMsgWindow.h"
+#include "foundation/core/LCriticalSection.h"
+#include "server/app/ServerWindow.h"
+#include "toolkit/windows/LMsgWindow.h"
 
 namespace corvane {
 

@@ -1,22 +1,22 @@
 #include <winsock2.h>
 
-#include "ConsoleRelay.h"
+#include "relay/ConsoleRelay.h"
 
 #include <memory>
 
-#include "ErrorReporter.h"
-#include "InputPump.h"
-#include "InterpreterEnd.h"
-#include "KeyInjector.h"
-#include "LAnonymousPipe.h"
-#include "LAsyncReader.h"
-#include "LAsyncWriter.h"
-#include "LJobObject.h"
-#include "LProcess.h"
-#include "LSocketChannel.h"
-#include "OutputPump.h"
-#include "RelayChannel.h"
-#include "RelayShared.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "relay/InputPump.h"
+#include "relay/InterpreterEnd.h"
+#include "relay/KeyInjector.h"
+#include "foundation/pipes/LAnonymousPipe.h"
+#include "foundation/processes/LAsyncReader.h"
+#include "foundation/processes/LAsyncWriter.h"
+#include "foundation/processes/LJobObject.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/network/LSocketChannel.h"
+#include "relay/OutputPump.h"
+#include "channel/RelayChannel.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 

@@ -9,8 +9,8 @@
 // itself be killed.
 #pragma once
 
-#include "LPtrArray.h"
-#include "RelayOptions.h"
+#include "foundation/text/LPtrArray.h"
+#include "relay/RelayOptions.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
-#include "InputPump.h"
+#include "relay/InputPump.h"
 
-#include "KeyInjector.h"
+#include "relay/KeyInjector.h"
 
 namespace corvane {
 
@@ -21,11 +21,11 @@ InputPump::Take InputPump::takeMessage(LString& pending)
             return kEnd;
         }
     }
-    switch (kind.c_str()[0]) {
-    case 'n': pending.append(data); break;
-    case 'b': interpreter_.sendCtrlEvent(false); break;
-    case 'c': interpreter_.sendCtrlEvent(true); break;
-    case 'B': return kEnd;
+    switch (relayKindOf(kind)) {
+    case RelayKind::kInput: pending.append(data); break;
+    case RelayKind::kBreak: interpreter_.sendCtrlEvent(false); break;
+    case RelayKind::kCtrlC: interpreter_.sendCtrlEvent(true); break;
+    case RelayKind::kEnd: return kEnd;
     default: break;  // a kind of a later server
     }
     return kTaken;

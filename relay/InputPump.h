@@ -5,11 +5,11 @@
 // or a failed read (exit code 108).
 #pragma once
 
-#include "LEvent.h"
-#include "LProcess.h"
-#include "LThread.h"
-#include "RelayChannel.h"
-#include "RelayShared.h"
+#include "foundation/threads/LEvent.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/threads/LThread.h"
+#include "channel/RelayChannel.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 

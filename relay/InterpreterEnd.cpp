@@ -1,6 +1,6 @@
-#include "InterpreterEnd.h"
+#include "relay/InterpreterEnd.h"
 
-#include "RelayShared.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 

@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "LProcess.h"
-#include "LString.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/text/LString.h"
 
 namespace corvane {
 

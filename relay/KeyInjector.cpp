@@ -1,6 +1,6 @@
-#include "KeyInjector.h"
+#include "relay/KeyInjector.h"
 
-#include "ErrorReporter.h"
+#include "foundation/reporting/ErrorReporter.h"
 
 namespace corvane {
 

@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "LString.h"
+#include "foundation/text/LString.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "OutputPump.h"
+#include "relay/OutputPump.h"
 
 namespace corvane {
 

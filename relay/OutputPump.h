@@ -5,10 +5,10 @@
 // with exit code 109.
 #pragma once
 
-#include "LCriticalSection.h"
-#include "LThread.h"
-#include "RelayChannel.h"
-#include "RelayShared.h"
+#include "foundation/core/LCriticalSection.h"
+#include "foundation/threads/LThread.h"
+#include "channel/RelayChannel.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 

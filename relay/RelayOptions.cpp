@@ -1,6 +1,6 @@
-#include "RelayOptions.h"
+#include "relay/RelayOptions.h"
 
-#include "ErrorReporter.h"
+#include "foundation/reporting/ErrorReporter.h"
 
 namespace corvane {
 

@@ -4,9 +4,9 @@
 // argument; -cl takes all the remaining arguments.
 #pragma once
 
-#include "LPtrArray.h"
-#include "LString.h"
-#include "RelayShared.h"
+#include "foundation/text/LPtrArray.h"
+#include "foundation/text/LString.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 

@@ -5,25 +5,10 @@
 
 #include <atomic>
 
-#include "LCriticalSection.h"
+#include "channel/RelayProtocol.h"
+#include "foundation/core/LCriticalSection.h"
 
 namespace corvane {
-
-// The exit codes of the relay; the server logs any code above 0.
-enum RelayExitCode {
-    kRelayNormalEnd = 0,
-    kRelayPendingErrors = 100,
-    kRelayStartedByHand = 101,
-    kRelayBadOption = 102,
-    kRelayNoChannel = 103,
-    kRelayNoCommand = 104,
-    kRelayCannotConnect = 105,
-    kRelayCannotRedirect = 106,
-    kRelayCannotStartInterpreter = 107,
-    kRelayReadFailed = 108,
-    kRelayWriteFailed = 109,
-    kRelayInterpreterSurvived = 111,
-};
 
 struct RelayShared {
     LCriticalSection channelLock;

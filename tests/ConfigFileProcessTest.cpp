@@ -1,7 +1,7 @@
 // The configuration file as the running server reads and writes it: read at
 // start, written back when the server ends normally.
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

@@ -2,7 +2,7 @@
 // written, Corvd.exe runs on it, real TCP clients come and go, and the log
 // file must say so, line by time-stamped line.
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // configuration with one port and one account, and a raw TCP client from
 // 127.0.0.1 (the local zone) is refused, asked to log in or let in.
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 

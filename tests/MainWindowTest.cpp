@@ -2,7 +2,7 @@
 // and how the service wrapper stops the server (WM_CLOSE to the window of
 // class "CorvaneD9909").
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 

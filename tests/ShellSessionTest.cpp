@@ -1,7 +1,7 @@
 // A telnet client working in cmd.exe through the real Corvd.exe and
 // CorvdCon.exe: log in, run commands, edit lines, recall history, leave.
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Start-up as the operator meets it: one server per folder, whatever the
 // configuration file, and a lock left behind by a crash does not matter.
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The process-test support checked against itself, so a failing server test
 // can be trusted to be about the server.
 
-#include "ProgramTest.h"
+#include "tests/support/ProgramTest.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

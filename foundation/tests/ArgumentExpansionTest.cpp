@@ -2,10 +2,10 @@
 
 #include <initializer_list>
 
-#include "ArgumentExpansion.h"
-#include "CapturedErrors.h"
-#include "DirectoryListing.h"
-#include "TempFolder.h"
+#include "foundation/files/ArgumentExpansion.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/files/DirectoryListing.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {

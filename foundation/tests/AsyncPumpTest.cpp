@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "LAnonymousPipe.h"
-#include "LAsyncReader.h"
-#include "LAsyncWriter.h"
-#include "ThreadTestSupport.h"
+#include "foundation/pipes/LAnonymousPipe.h"
+#include "foundation/processes/LAsyncReader.h"
+#include "foundation/processes/LAsyncWriter.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -1,8 +1,8 @@
 // Test support: collects what the error reporter writes while it lives.
 #pragma once
 
-#include "ErrorReporter.h"
-#include "LStringStream.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
 
 namespace corvane::testing {
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <string>
 
-#include "LItemGroup.h"
-#include "LSerialSettings.h"
-#include "TransferTestSupport.h"
+#include "foundation/config/LItemGroup.h"
+#include "foundation/serial/LSerialSettings.h"
+#include "foundation/tests/TransferTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <thread>
 
-#include "../Desktop.h"
-#include "../ErrorReporter.h"
-#include "../LStringStream.h"
-#include "../StatusMessages.h"
-#include "../ThreadMessages.h"
+#include "foundation/reporting/Desktop.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/reporting/StatusMessages.h"
+#include "foundation/reporting/ThreadMessages.h"
 
 using namespace corvane;
 

@@ -3,8 +3,8 @@
 #include <random>
 #include <string>
 
-#include "CapturedErrors.h"
-#include "EscapeCodes.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/text/EscapeCodes.h"
 
 namespace corvane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "../ErrorReporter.h"
+#include "foundation/reporting/ErrorReporter.h"
 
 using namespace corvane;
 

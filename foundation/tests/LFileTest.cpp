@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "CapturedErrors.h"
-#include "FileUtilities.h"
-#include "LHandleStream.h"
-#include "LStringStream.h"
-#include "TempFolder.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/files/FileUtilities.h"
+#include "foundation/streams/LHandleStream.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {

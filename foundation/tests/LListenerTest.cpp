@@ -1,4 +1,4 @@
-#include "LListener.h"
+#include "foundation/network/LListener.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <set>
 #include <vector>
 
-#include "ErrorReporter.h"
-#include "LSocket.h"
-#include "SocketTestSupport.h"
-#include "ThreadTestSupport.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/network/LSocket.h"
+#include "foundation/tests/SocketTestSupport.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CapturedErrors.h"
-#include "LLogFile.h"
-#include "TempFolder.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/reporting/LLogFile.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {

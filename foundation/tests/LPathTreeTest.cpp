@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LPathTree.h"
-#include "LStringPool.h"
+#include "foundation/files/LPathTree.h"
+#include "foundation/text/LStringPool.h"
 
 namespace corvane {
 namespace {

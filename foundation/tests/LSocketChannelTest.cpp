@@ -1,10 +1,10 @@
-#include "LSocketChannel.h"
+#include "foundation/network/LSocketChannel.h"
 
 #include <gtest/gtest.h>
 
-#include "ErrorReporter.h"
-#include "LSocket.h"
-#include "ThreadTestSupport.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/network/LSocket.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

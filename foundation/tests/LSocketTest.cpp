@@ -1,13 +1,13 @@
-#include "LSocket.h"
+#include "foundation/network/LSocket.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "HostAddress.h"
-#include "ErrorReporter.h"
-#include "SocketTestSupport.h"
-#include "ThreadTestSupport.h"
+#include "foundation/network/HostAddress.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/tests/SocketTestSupport.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../BlockAllocator.h"
-#include "../LString.h"
+#include "foundation/core/BlockAllocator.h"
+#include "foundation/text/LString.h"
 
 using namespace corvane;
 

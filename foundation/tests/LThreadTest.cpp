@@ -1,12 +1,12 @@
-#include "LThread.h"
+#include "foundation/threads/LThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
 
-#include "ErrorReporter.h"
-#include "ThreadTestSupport.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

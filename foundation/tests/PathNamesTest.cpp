@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
-#include "FileUtilities.h"
-#include "LPathParts.h"
-#include "ModulePath.h"
-#include "TempFolder.h"
+#include "foundation/files/CommandLine.h"
+#include "foundation/files/FileUtilities.h"
+#include "foundation/files/LPathParts.h"
+#include "foundation/files/ModulePath.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CapturedErrors.h"
-#include "LAnonymousPipe.h"
-#include "LPipeClient.h"
-#include "LPipeServers.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/pipes/LAnonymousPipe.h"
+#include "foundation/pipes/LPipeClient.h"
+#include "foundation/pipes/LPipeServers.h"
 
 namespace corvane {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "CapturedErrors.h"
-#include "LPipedProcess.h"
-#include "LStringStream.h"
-#include "RunCommand.h"
-#include "TempFolder.h"
-#include "ThreadTestSupport.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/processes/LPipedProcess.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/processes/RunCommand.h"
+#include "foundation/tests/TempFolder.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

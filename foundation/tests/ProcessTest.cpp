@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "CapturedErrors.h"
-#include "LJobObject.h"
-#include "LProcess.h"
-#include "LStringStream.h"
-#include "Platform.h"
-#include "ThreadTestSupport.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/processes/LJobObject.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/core/Platform.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "LSocket.h"
+#include "foundation/network/LSocket.h"
 
 namespace corvane::testing {
 

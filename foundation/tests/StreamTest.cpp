@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../LBufferedStream.h"
-#include "../LPtrArray.h"
-#include "../LStringPool.h"
-#include "../LStringStream.h"
-#include "../LTextFilter.h"
-#include "../LTimedStream.h"
+#include "foundation/streams/LBufferedStream.h"
+#include "foundation/text/LPtrArray.h"
+#include "foundation/text/LStringPool.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/text/LTextFilter.h"
+#include "foundation/streams/LTimedStream.h"
 
 using namespace corvane;
 

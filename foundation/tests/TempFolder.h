@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "LString.h"
+#include "foundation/text/LString.h"
 
 namespace corvane::testing {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-#include "LThread.h"
+#include "foundation/threads/LThread.h"
 
 namespace corvane::testing {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "CapturedErrors.h"
-#include "LByteSize.h"
-#include "LDateTime.h"
-#include "LDuration.h"
-#include "TempFolder.h"
-#include "UserName.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/time/LByteSize.h"
+#include "foundation/time/LDateTime.h"
+#include "foundation/time/LDuration.h"
+#include "foundation/tests/TempFolder.h"
+#include "foundation/processes/UserName.h"
 
 namespace corvane {
 namespace {

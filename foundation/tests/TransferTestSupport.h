@@ -2,9 +2,9 @@
 // configuration format.
 #pragma once
 
-#include "LBufferedStream.h"
-#include "LStringStream.h"
-#include "LTransferContext.h"
+#include "foundation/streams/LBufferedStream.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/config/LTransferContext.h"
 
 namespace corvane {
 

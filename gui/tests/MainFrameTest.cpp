@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "foundation/ErrorReporter.h"
-#include "foundation/LStringStream.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
 #include "gui/MainFrame.h"
 #include "toolkit/tests/MessagePump.h"
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "LHandle.h"
-#include "RelayHarness.h"
-#include "RelayShared.h"
-#include "ThreadTestSupport.h"
+#include "foundation/core/LHandle.h"
+#include "relay/tests/RelayHarness.h"
+#include "relay/RelayShared.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {
@@ -113,12 +113,12 @@ TEST_P(CorvdConModeTest, InputIsAnsweredWithOutput)
 {
     ASSERT_TRUE(startShell());
     ASSERT_TRUE(type("echo relay-out"));
-    EXPECT_TRUE(relay.waitForOutput("relay-out\r\n")) << relay.received('o').c_str() << relay.log().c_str();
+    EXPECT_TRUE(relay.waitForOutput("relay-out\r\n")) << relay.received(kRelayOutput).c_str() << relay.log().c_str();
     ASSERT_TRUE(type("echo relay-err 1>&2"));
-    char errorKind = GetParam().separateErrors ? 'e' : 'o';
-    EXPECT_TRUE(relay.waitForOutput("relay-err", errorKind)) << relay.received('o').c_str() << relay.log().c_str();
+    const char* errorKind = GetParam().separateErrors ? kRelayErrorOutput : kRelayOutput;
+    EXPECT_TRUE(relay.waitForOutput("relay-err", errorKind)) << relay.received(kRelayOutput).c_str() << relay.log().c_str();
     if (!GetParam().separateErrors) {
-        EXPECT_TRUE(relay.received('e').empty()) << relay.received('e').c_str();
+        EXPECT_TRUE(relay.received(kRelayErrorOutput).empty()) << relay.received(kRelayErrorOutput).c_str();
     }
 }
 
@@ -140,7 +140,7 @@ TEST_P(CorvdConModeTest, AnInterpreterThatExitsEndsTheRelayWithoutTheExitCommand
     ASSERT_TRUE(type("exit"));
     EXPECT_EQ(relay.waitExit(kEndDeadline), kRelayNormalEnd) << relay.log().c_str();
     // What it wrote just before it went still reaches the server.
-    EXPECT_GE(relay.received('o').findText("leaving"), 0) << relay.received('o').c_str();
+    EXPECT_GE(relay.received(kRelayOutput).findText("leaving"), 0) << relay.received(kRelayOutput).c_str();
     EXPECT_FALSE(exists(relay.folder() / kMark));
 }
 
@@ -159,7 +159,7 @@ TEST(CorvdConTest, ParenthesesAndControlBytesArriveUnchanged)
     ASSERT_TRUE(relay.accept());
     const char sent[] = "echo (a)!21!b\x1b[1m\x01\tc)(\r\n";
     ASSERT_TRUE(relay.send(kRelayInput, sent));
-    EXPECT_TRUE(relay.waitForOutput("(a)!21!b\x1b[1m\x01\tc)(\r\n")) << relay.received('o').c_str();
+    EXPECT_TRUE(relay.waitForOutput("(a)!21!b\x1b[1m\x01\tc)(\r\n")) << relay.received(kRelayOutput).c_str();
 }
 
 // A shell busy with a command that would run for minutes.
@@ -224,7 +224,7 @@ TEST_F(ControlEventTest, CtrlBreakReachesTheGroupOrItsFailureIsReported)
     // and goes on.
     EXPECT_TRUE(waitUntil([&] {
         return relay.log().findText("GenerateConsoleCtrlEvent() failed with code ") >= 0 ||
-               relay.waitForOutput("probe got ctrl-break", 'o', 0);
+               relay.waitForOutput("probe got ctrl-break", kRelayOutput, 0);
     })) << relay.log().c_str();
     ASSERT_TRUE(relay.send(kRelayCtrlC, kRelayNoData));
     EXPECT_TRUE(relay.waitForOutput("probe got ctrl-c")) << relay.log().c_str();

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "LSocket.h"
-#include "RelayHarness.h"
-#include "RelayShared.h"
+#include "foundation/network/LSocket.h"
+#include "relay/tests/RelayHarness.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 namespace {

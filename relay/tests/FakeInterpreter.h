@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "LCriticalSection.h"
-#include "LProcess.h"
-#include "LPtrArray.h"
+#include "foundation/core/LCriticalSection.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/text/LPtrArray.h"
 
 namespace corvane::testing {
 

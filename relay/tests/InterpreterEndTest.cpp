@@ -1,9 +1,9 @@
-#include "InterpreterEnd.h"
+#include "relay/InterpreterEnd.h"
 
 #include <gtest/gtest.h>
 
-#include "FakeInterpreter.h"
-#include "RelayShared.h"
+#include "relay/tests/FakeInterpreter.h"
+#include "relay/RelayShared.h"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "KeyInjector.h"
+#include "relay/KeyInjector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <winsock2.h>
 
-#include "RelayHarness.h"
+#include "relay/tests/RelayHarness.h"
 
-#include "ModulePath.h"
-#include "ThreadTestSupport.h"
+#include "foundation/files/ModulePath.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane::testing {
 
@@ -85,11 +85,11 @@ void RelayHarness::collect()
     while (reader_ && messageReady(*reader_)) {
         LString kind, data;
         if (!reader_->receive(kind, data)) return;
-        (kind.c_str()[0] == 'e' ? errors_ : output_).append(data);
+        (relayKindOf(kind) == RelayKind::kErrorOutput ? errors_ : output_).append(data);
     }
 }
 
-bool RelayHarness::waitForOutput(const char* text, char kind, int milliseconds)
+bool RelayHarness::waitForOutput(const char* text, const char* kind, int milliseconds)
 {
     return waitUntil(
         [&] {

@@ -10,11 +10,11 @@
 
 #include <memory>
 
-#include "LJobObject.h"
-#include "LProcess.h"
-#include "LSocketChannel.h"
-#include "RelayChannel.h"
-#include "TempFolder.h"
+#include "foundation/processes/LJobObject.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/network/LSocketChannel.h"
+#include "channel/RelayChannel.h"
+#include "foundation/tests/TempFolder.h"
 
 namespace corvane::testing {
 
@@ -34,12 +34,12 @@ public:
     bool sendRaw(const char* bytes);
     // Collects the relay's messages until text has arrived in the output of
     // the kind ("o" or "e"), or the deadline passes.
-    bool waitForOutput(const char* text, char kind = 'o', int milliseconds = 15000);
+    bool waitForOutput(const char* text, const char* kind = kRelayOutput, int milliseconds = 15000);
     // The relay's exit code, or -1 when it still runs after the deadline.
     int waitExit(int milliseconds = 15000);
     bool running();
     // Everything received of a kind so far.
-    const LString& received(char kind) { return kind == 'e' ? errors_ : output_; }
+    const LString& received(const char* kind) { return kind == kRelayErrorOutput ? errors_ : output_; }
     // What the relay wrote to its standard output.
     LString log();
 

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ConsoleRelay.h"
-#include "FakeInterpreter.h"
-#include "InputPump.h"
-#include "LAnonymousPipe.h"
-#include "LAsyncReader.h"
-#include "LSocketChannel.h"
-#include "LStringStream.h"
-#include "OutputPump.h"
-#include "RelayChannel.h"
-#include "SocketTestSupport.h"
-#include "ThreadTestSupport.h"
+#include "relay/ConsoleRelay.h"
+#include "relay/tests/FakeInterpreter.h"
+#include "relay/InputPump.h"
+#include "foundation/pipes/LAnonymousPipe.h"
+#include "foundation/processes/LAsyncReader.h"
+#include "foundation/network/LSocketChannel.h"
+#include "foundation/streams/LStringStream.h"
+#include "relay/OutputPump.h"
+#include "channel/RelayChannel.h"
+#include "foundation/tests/SocketTestSupport.h"
+#include "foundation/tests/ThreadTestSupport.h"
 
 namespace corvane {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ScriptedPeer.h"
-#include "server/AccountConfigMode.h"
-#include "server/PasswordDigest.h"
+#include "server/tests/ScriptedPeer.h"
+#include "server/sessions/AccountConfigMode.h"
+#include "server/config/PasswordDigest.h"
 
 using namespace corvane;
 using corvane::testing::ScriptedPeer;

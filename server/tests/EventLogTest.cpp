@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/ErrorReporter.h"
-#include "../../foundation/tests/CapturedErrors.h"
-#include "../../foundation/tests/TempFolder.h"
-#include "../EventLog.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/tests/TempFolder.h"
+#include "server/app/EventLog.h"
 
 namespace corvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/LineHistory.h"
+#include "server/telnet/LineHistory.h"
 
 using namespace corvane;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/LStringStream.h"
-#include "../LineInput.h"
-#include "ScriptedPeer.h"
+#include "foundation/streams/LStringStream.h"
+#include "server/telnet/LineInput.h"
+#include "server/tests/ScriptedPeer.h"
 
 using namespace corvane;
 using corvane::testing::ScriptedPeer;

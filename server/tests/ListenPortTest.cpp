@@ -2,19 +2,19 @@
 // test thread opens and closes ports, a stand-in GUI thread takes the
 // clients the listeners hand over, and real TCP clients come and go.
 
-#include "PortTestSupport.h"
+#include "server/tests/PortTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "../../foundation/ErrorReporter.h"
-#include "../../foundation/LStringStream.h"
-#include "../../foundation/tests/CapturedErrors.h"
-#include "../../foundation/tests/ThreadTestSupport.h"
-#include "../Connection.h"
-#include "../ListenPort.h"
-#include "../ServerShutdown.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/tests/CapturedErrors.h"
+#include "foundation/tests/ThreadTestSupport.h"
+#include "server/ports/Connection.h"
+#include "server/ports/ListenPort.h"
+#include "server/app/ServerShutdown.h"
 
 namespace corvane {
 namespace {

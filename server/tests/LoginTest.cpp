@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ErrorReporter.h"
+#include "foundation/reporting/ErrorReporter.h"
 #include "foundation/tests/CapturedErrors.h"
 #include "foundation/tests/SocketTestSupport.h"
 #include "foundation/tests/ThreadTestSupport.h"
-#include "server/Login.h"
-#include "server/PasswordDigest.h"
-#include "ScriptedPeer.h"
+#include "server/telnet/Login.h"
+#include "server/config/PasswordDigest.h"
+#include "server/tests/ScriptedPeer.h"
 
 using namespace corvane;
 using corvane::testing::CapturedErrors;

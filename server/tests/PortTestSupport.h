@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/LCriticalSection.h"
-#include "../../foundation/LEvent.h"
-#include "../../foundation/LThread.h"
-#include "../../foundation/LWinsockUser.h"
-#include "../ConnectionWindow.h"
-#include "../ServerWindow.h"
+#include "foundation/core/LCriticalSection.h"
+#include "foundation/threads/LEvent.h"
+#include "foundation/threads/LThread.h"
+#include "foundation/network/LWinsockUser.h"
+#include "server/app/ConnectionWindow.h"
+#include "server/app/ServerWindow.h"
 
 namespace corvane::testing {
 

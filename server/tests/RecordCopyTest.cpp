@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "foundation/LBufferedStream.h"
-#include "foundation/LStringStream.h"
-#include "server/PasswordDigest.h"
-#include "server/ServerConfig.h"
+#include "foundation/streams/LBufferedStream.h"
+#include "foundation/streams/LStringStream.h"
+#include "server/config/PasswordDigest.h"
+#include "server/config/ServerConfig.h"
 #include "foundation/tests/TempFolder.h"
 
 namespace corvane {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../../foundation/LStream.h"
+#include "foundation/streams/LStream.h"
 
 namespace corvane::testing {
 

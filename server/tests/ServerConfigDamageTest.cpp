@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "foundation/LBufferedStream.h"
-#include "foundation/LStringStream.h"
-#include "foundation/Library.h"
-#include "server/ServerConfig.h"
+#include "foundation/streams/LBufferedStream.h"
+#include "foundation/streams/LStringStream.h"
+#include "foundation/core/Library.h"
+#include "server/config/ServerConfig.h"
 #include "foundation/tests/TempFolder.h"
 
 namespace corvane {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "foundation/Desktop.h"
-#include "foundation/Library.h"
-#include "server/ServerApp.h"
-#include "server/ServerConfig.h"
+#include "foundation/reporting/Desktop.h"
+#include "foundation/core/Library.h"
+#include "server/app/ServerApp.h"
+#include "server/config/ServerConfig.h"
 #include "foundation/tests/TempFolder.h"
 
 namespace corvane {

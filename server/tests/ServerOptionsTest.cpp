@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/ErrorReporter.h"
-#include "foundation/LStringStream.h"
-#include "server/ServerOptions.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
+#include "server/app/ServerOptions.h"
 
 using namespace corvane;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../TelnetNegotiation.h"
-#include "ScriptedPeer.h"
+#include "server/telnet/TelnetNegotiation.h"
+#include "server/tests/ScriptedPeer.h"
 
 using namespace corvane;
 using namespace corvane::telnet;

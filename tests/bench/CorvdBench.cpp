@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TcpClient.h"
-#include "TestFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TcpClient.h"
+#include "tests/support/TestFolder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -5,7 +5,7 @@
 // running under Wine. The destructor kills, so a failing test leaves no
 // process behind.
 
-#include "Deadline.h"
+#include "tests/support/Deadline.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // directly; the search only matches at character boundaries, so a trail
 // byte followed by a lead byte is never mistaken for a character.
 
-#include "Deadline.h"
+#include "tests/support/Deadline.h"
 
 #include <string>
 #include <string_view>

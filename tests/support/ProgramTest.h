@@ -9,11 +9,11 @@
 //       ...
 //   }
 
-#include "ChildProcess.h"
-#include "FileBytes.h"
-#include "TcpClient.h"
-#include "TestFolder.h"
-#include "WindowProbe.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TcpClient.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/WindowProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <winsock2.h>
 
-#include "Deadline.h"
+#include "tests/support/Deadline.h"
 
 #include <string>
 #include <string_view>

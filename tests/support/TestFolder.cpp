@@ -1,6 +1,6 @@
-#include "TestFolder.h"
+#include "tests/support/TestFolder.h"
 
-#include "FileBytes.h"
+#include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

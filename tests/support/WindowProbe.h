@@ -4,7 +4,7 @@
 // message box. Message box texts come back as the ANSI (Shift-JIS) bytes
 // the program passed in.
 
-#include "Deadline.h"
+#include "tests/support/Deadline.h"
 
 #include <windows.h>
 

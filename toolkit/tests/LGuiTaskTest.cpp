@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "LMsgWindow.h"
-#include "MessagePump.h"
+#include "toolkit/windows/LMsgWindow.h"
+#include "toolkit/tests/MessagePump.h"
 
 using namespace corvane;
 using namespace corvane::test;

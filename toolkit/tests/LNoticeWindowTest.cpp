@@ -3,13 +3,13 @@
 #include <thread>
 #include <vector>
 
-#include "../foundation/Desktop.h"
-#include "../foundation/ErrorReporter.h"
-#include "../foundation/StatusMessages.h"
-#include "../foundation/ThreadMessages.h"
-#include "FontConversion.h"
-#include "LNoticeWindow.h"
-#include "MessagePump.h"
+#include "foundation/reporting/Desktop.h"
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/StatusMessages.h"
+#include "foundation/reporting/ThreadMessages.h"
+#include "toolkit/graphics/FontConversion.h"
+#include "toolkit/windows/LNoticeWindow.h"
+#include "toolkit/tests/MessagePump.h"
 
 using namespace corvane;
 using namespace corvane::test;

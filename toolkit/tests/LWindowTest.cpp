@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "LMsgWindow.h"
-#include "LWindowClass.h"
-#include "LWindowPlacement.h"
-#include "MessagePump.h"
+#include "toolkit/windows/LMsgWindow.h"
+#include "toolkit/windows/LWindowClass.h"
+#include "toolkit/windows/LWindowPlacement.h"
+#include "toolkit/tests/MessagePump.h"
 
 using namespace corvane;
 using namespace corvane::test;

@@ -1,0 +1,64 @@
+#include "foundation/reporting/StatusMessages.h"
+
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
+
+namespace corvane {
+
+namespace {
+
+struct StatusCollection {
+    LStringStream text;
+    int seconds = 0;
+    HWND window = nullptr;
+};
+
+StatusCollection& status()
+{
+    static StatusCollection* instance = new StatusCollection;
+    return *instance;
+}
+
+}  // namespace
+
+void setStatusWindow(HWND window)
+{
+    LLock lock(libraryLock());
+    status().window = window;
+}
+
+HWND statusWindow()
+{
+    LLock lock(libraryLock());
+    return status().window;
+}
+
+void postStatus(int seconds, const char* format, ...)
+{
+    LString text;
+    va_list args;
+    va_start(args, format);
+    text.appendFormatV(format, args);
+    va_end(args);
+    LLock lock(libraryLock());
+    StatusCollection& s = status();
+    s.text.write(text);
+    if (seconds > s.seconds) s.seconds = seconds;
+    if (s.window) PostMessageA(s.window, kStatusMessage, 0, 0);
+}
+
+int takeStatus(LString& destination)
+{
+    LLock lock(libraryLock());
+    StatusCollection& s = status();
+    LString& collected = s.text.text();
+    int n = collected.length() < kStatusTakeLimit ? collected.length() : kStatusTakeLimit;
+    destination.append(collected.data(), n);
+    collected.clear();
+    s.text.rewind();
+    int seconds = s.seconds;
+    s.seconds = 0;
+    return seconds;
+}
+
+}  // namespace corvane

@@ -1,0 +1,290 @@
+#include "server/ports/Connection.h"
+
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/network/HostAddress.h"
+#include "server/app/ConnectionWindow.h"
+#include "server/app/ServerWindow.h"
+#include "server/sessions/Sessions.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kConnectedLine = "%s がポート %d に接続しました\n";
+constexpr const char* kDisconnectedLine = "%s がポート %d から切断しました\n";
+constexpr const char* kDisconnectingTitle = "切断中";
+// The window has been asked to close; it is released once it has had time
+// to process that, so the close never races with its destruction.
+constexpr int kWindowReleaseDelayMs = 500;
+constexpr int kEndPollMs = 10;
+
+// Never destroyed: connection threads may still end after the exit routine.
+LCriticalSection& registryLock()
+{
+    static LCriticalSection* lock = new LCriticalSection;
+    return *lock;
+}
+
+// Exists only while there are connections.
+LPtrArray* gConnections = nullptr;
+
+void registerConnection(Connection* connection)
+{
+    LLock hold(registryLock());
+    if (!gConnections) gConnections = new LPtrArray;
+    gConnections->append(connection);
+}
+
+void unregisterConnection(Connection* connection)
+{
+    LLock hold(registryLock());
+    if (!gConnections) return;
+    gConnections->remove(connection);
+    if (gConnections->empty()) {
+        delete gConnections;
+        gConnections = nullptr;
+    }
+}
+
+class WindowRelease : public LThread {
+public:
+    explicit WindowRelease(ConnectionWindow* window) : window_(window) {}
+    void run() override
+    {
+        Sleep(kWindowReleaseDelayMs);
+        delete window_;
+    }
+
+private:
+    ConnectionWindow* window_;
+};
+
+void releaseLater(ConnectionWindow* window)
+{
+    auto* release = new WindowRelease(window);
+    if (release->start(true)) return;
+    delete release;
+    delete window;
+}
+
+}  // namespace
+
+bool Connection::create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
+{
+    auto* connection = new Connection(socket, source, globalSettings, peerAddress);
+    if (connection->start(true)) return true;
+    // Its thread would have destroyed it; the connection ends right here.
+    delete connection;
+    return false;
+}
+
+Connection::Connection(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
+    : settings_(new Settings), source_(source), record_(new PortRecord), peerAddress_(peerAddress),
+      socket_(socket), firstSocket_(socket)
+{
+    copySettings(globalSettings, *settings_);
+    copyPortRecord(source, *record_);
+    {
+        LLock hold(source.lock);
+        portNo_ = source.portNo;
+    }
+    if (record_->openWindowF) {
+        ServerWindowUse window;
+        if (window) commWindow_ = window->createCommWindow(*this);
+    }
+    printMessage(kConnectedLine, dottedAddress(peerAddress_).c_str(), portNo_);
+    registerConnection(this);
+}
+
+Connection::~Connection()
+{
+    {
+        LLock hold(registryLock());
+        ending_ = true;
+    }
+    ConnectionWindow* window;
+    {
+        LLock hold(linkLock_);
+        window = commWindow_;
+        commWindow_ = nullptr;
+    }
+    {
+        ServerWindowUse frame;
+        if (frame) {
+            frame->removeConnection(*this);
+            if (window) {
+                window->postCloseRequest();
+                releaseLater(window);
+                window = nullptr;
+            }
+        }
+    }
+    // Without a frame there is no window left to close.
+    delete window;
+
+    int portNo;
+    {
+        LLock hold(lock_);
+        portNo = record_->portNo;
+    }
+    printMessage(kDisconnectedLine, dottedAddress(peerAddress_).c_str(), portNo);
+
+    LSocket* socket;
+    {
+        LLock hold(linkLock_);
+        socket = socket_;
+        socket_ = nullptr;
+        firstSocket_ = nullptr;
+    }
+    delete socket;
+    delete settings_;
+    delete record_;
+    joinedClients_.deleteAll<LSocket>();
+    // Last: an empty registry promises that every connection has finished.
+    unregisterConnection(this);
+}
+
+void Connection::runSession()
+{
+    int portType;
+    {
+        LLock hold(lock_);
+        portType = record_->portType;
+    }
+    switch (portType) {
+    case kPortShell: runShellSession(*this); break;
+    case kPortSerial: runSerialSession(*this); break;
+    default: runTerminalSession(*this); break;
+    }
+}
+
+void Connection::openCommWindow()
+{
+    ConnectionWindow* stale;
+    {
+        LLock hold(linkLock_);
+        if (commWindow_ && commWindow_->isReady()) {
+            commWindow_->restoreAndFocus();
+            return;
+        }
+        stale = commWindow_;
+        commWindow_ = nullptr;
+    }
+    delete stale;
+    ConnectionWindow* fresh = nullptr;
+    {
+        ServerWindowUse window;
+        if (window) fresh = window->createCommWindow(*this);
+    }
+    if (!fresh) return;
+    {
+        LLock hold(linkLock_);
+        commWindow_ = fresh;
+    }
+    fresh->restoreAndFocus();
+}
+
+void Connection::forceDisconnect()
+{
+    LLock hold(linkLock_);
+    if (commWindow_) commWindow_->setCaption(kDisconnectingTitle);
+    LSocket* target = socket_ ? socket_ : firstSocket_;
+    if (target) target->close();
+    // A session that goes on without its client (contWoClient) would not
+    // notice the closed socket: ask it to stop as well, without waiting.
+    stop(0);
+}
+
+PortRecord* Connection::getRecordCopy()
+{
+    // The session holds the lock for a pass of its loop; waking it ends
+    // the pass's wait, so the lock comes free soon.
+    wake();
+    LLock hold(lock_);
+    auto* copy = new PortRecord;
+    copyPortRecord(*record_, *copy);
+    return copy;
+}
+
+void Connection::setRecord(PortRecord& record)
+{
+    wake();
+    LLock hold(lock_);
+    copyPortRecord(record, *record_);
+}
+
+void Connection::joinClient(LSocket* socket)
+{
+    wake();
+    LLock hold(lock_);
+    joinedClients_.append(socket);
+}
+
+LSocket* Connection::takeSocket()
+{
+    LLock hold(linkLock_);
+    LSocket* socket = socket_;
+    socket_ = nullptr;
+    return socket;
+}
+
+void Connection::forgetSocket(LSocket* socket)
+{
+    LLock hold(linkLock_);
+    if (firstSocket_ == socket) firstSocket_ = nullptr;
+    if (socket_ == socket) socket_ = nullptr;
+}
+
+ConnectionWindow* Connection::commWindow()
+{
+    LLock hold(linkLock_);
+    return commWindow_;
+}
+
+void Connection::showInWindow(const char* bytes, int n, const LFont& font)
+{
+    LLock hold(linkLock_);
+    if (commWindow_ && commWindow_->isReady()) commWindow_->showTraffic(bytes, n, font);
+}
+
+int connectionCount()
+{
+    LLock hold(registryLock());
+    return gConnections ? gConnections->count() : 0;
+}
+
+Connection* connectionAt(int index)
+{
+    LLock hold(registryLock());
+    if (!gConnections || index < 0 || index >= gConnections->count()) return nullptr;
+    return gConnections->get<Connection>(index);
+}
+
+bool forceDisconnectAt(int index)
+{
+    LLock hold(registryLock());
+    if (!gConnections || index < 0 || index >= gConnections->count()) return false;
+    Connection* connection = gConnections->get<Connection>(index);
+    if (!connection->ending_) connection->forceDisconnect();
+    return true;
+}
+
+bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action)
+{
+    LLock hold(registryLock());
+    if (!gConnections || gConnections->indexOf(connection) < 0 || connection->ending_) return false;
+    action(*connection);
+    return true;
+}
+
+bool waitForConnectionsToEnd(int milliseconds)
+{
+    DWORD start = GetTickCount();
+    while (connectionCount() > 0) {
+        if (GetTickCount() - start >= static_cast<DWORD>(milliseconds)) return false;
+        Sleep(kEndPollMs);
+    }
+    return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,142 @@
+// Connection: one client of a listen port, and the thread that runs its
+// session.
+//
+// The GUI thread creates a connection for each accepted client; from then
+// on the connection lives on its own thread, which runs the session of the
+// port's communication method and, when the session returns, destroys the
+// object (a self-deleting thread). The session works on copies of the
+// settings and of the port's record taken at connect time, so the operator
+// may change either while clients are connected; only later clients see the
+// change.
+//
+// Every connection is in the connection registry from its creation until
+// the very end of its destruction, so "the registry is empty" means every
+// connection has finished, its event lines written.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "foundation/core/LHandle.h"
+#include "foundation/text/LPtrArray.h"
+#include "foundation/network/LSocket.h"
+#include "foundation/threads/LThread.h"
+#include "server/config/PortRecord.h"
+#include "server/config/Settings.h"
+
+namespace corvane {
+
+class ConnectionWindow;
+
+class Connection : public LThread {
+public:
+    // Creates the connection for an accepted client (taking the socket) and
+    // starts its thread, which owns it from then on. GUI thread.
+    // peerAddress: the client's address as the listener saw it (a client
+    // that leaves at once takes its address out of the socket). False when
+    // the thread could not start; the connection has then already ended.
+    static bool create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress);
+
+    // The thread body.
+    void run() override { runSession(); }
+    // Runs the session of the record copy's portType: 0 shell, 1 COM port,
+    // anything else terminal.
+    void runSession();
+
+    // Brings the communication window forward, making a new one when there
+    // is none or the operator closed it. GUI thread.
+    void openCommWindow();
+    // Retitles the communication window "切断中" and closes the client's
+    // socket; the session sees its client gone and ends. Never waits for
+    // the session.
+    void forceDisconnect();
+    // A copy of the connection's record, which the caller owns.
+    PortRecord* getRecordCopy();
+    // Replaces the connection's record with a copy of `record`.
+    void setRecord(PortRecord& record);
+    // A client that joins this connection's running terminal session:
+    // appended to the joined clients, which then own it.
+    void joinClient(LSocket* socket);
+
+    // For the sessions.
+    Settings& settings() { return *settings_; }
+    PortRecord& record() { return *record_; }
+    PortRecord& sourceRecord() { return source_; }
+    LSocket* socket() { return socket_; }
+    // Hands the client's socket over (a terminal session keeps it in its own
+    // client list); the connection no longer owns it, but forceDisconnect
+    // still closes it as the first socket until the new owner, before
+    // destroying it, calls forgetSocket.
+    LSocket* takeSocket();
+    void forgetSocket(LSocket* socket);
+    ConnectionWindow* commWindow();
+    // Hands bytes to the communication window, if it is there and open. The
+    // GUI thread may replace the window meanwhile, hence under the link lock.
+    void showInWindow(const char* bytes, int n, const LFont& font);
+    // The session lock: guards the record copy, the joined clients and the
+    // session's state.
+    LCriticalSection& lock() { return lock_; }
+    LPtrArray& joinedClients() { return joinedClients_; }
+    uint32_t peerAddress() const { return peerAddress_; }
+    int portNo() const { return portNo_; }
+
+    // Bytes from the client to the program or device, and from there to
+    // the client; the third count belongs to the session.
+    std::atomic<uint32_t> inputBytes{0};
+    std::atomic<uint32_t> outputBytes{0};
+    std::atomic<uint32_t> sessionCounter{0};
+    // Set by the login; shown as the connection's account.
+    LString loginName;
+    // The account the login matched in the server's own list, or null.
+    AccountRecord* account = nullptr;
+    // The Windows logon token of a login with Windows security, else none.
+    LHandle logonToken;
+    // 1 once the session runs; until then its record may not be replaced.
+    std::atomic<int> activeF{0};
+
+private:
+    Connection(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress);
+    // Runs on the connection's own thread once its session has returned.
+    ~Connection() override;
+
+    Settings* settings_;
+    PortRecord& source_;
+    PortRecord* record_;
+    int portNo_;
+    uint32_t peerAddress_;
+    LCriticalSection lock_;
+    LPtrArray joinedClients_;  // owned LSocket
+    // Guards the socket pointers and the window pointer: forceDisconnect
+    // comes from the GUI thread while the connection may be ending.
+    LCriticalSection linkLock_;
+    LSocket* socket_;
+    // What forceDisconnect closes once a terminal session has taken socket_.
+    LSocket* firstSocket_;
+    ConnectionWindow* commWindow_ = nullptr;
+    // Set under the registry lock when destruction begins: an ending
+    // connection stays registered until it is gone, but is no longer
+    // touched through the registry.
+    bool ending_ = false;
+
+    friend bool forceDisconnectAt(int index);
+    friend bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
+};
+
+// The connection registry. Every call takes the registry lock for itself;
+// a connection fetched with connectionAt may end at any moment after.
+int connectionCount();
+Connection* connectionAt(int index);
+// Forced disconnect of the connection at `index`, fetched and disconnected
+// under the registry lock so that it cannot end in between. False when out
+// of range.
+bool forceDisconnectAt(int index);
+// Runs action on `connection` under the registry lock if it is still
+// registered, so that it cannot end meanwhile (a list row or a window may
+// name a connection that has just gone). False when it is gone.
+bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
+// Waits up to `milliseconds` for every connection to end; true when none
+// is left.
+bool waitForConnectionsToEnd(int milliseconds);
+
+}  // namespace corvane

@@ -1,0 +1,144 @@
+#include "server/sessions/AccountConfigMode.h"
+
+#include <windows.h>
+
+#include "foundation/streams/LBufferedStream.h"
+#include "foundation/reporting/ThreadMessages.h"
+#include "server/telnet/LineInput.h"
+#include "server/config/PasswordDigest.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kNoAccount = "no account\r\n";
+constexpr const char* kBanner = "Configuration mode for account '%s'\r\n\r\n";
+constexpr const char* kHelp =
+    "pwd <password>   change password\r\n"
+    "dir <home-dir>   change home directory\r\n"
+    "cmd <command>    add a initial command\r\n"
+    "clrcmd           clear all initial commands\r\n"
+    "?                display current value\r\n"
+    "help             help\r\n"
+    "end              return to normal mode\r\n";
+constexpr const char* kCurrentValues = "home directory: %s\r\ninitial commands: %s\r\n";
+constexpr const char* kPasswordChanged = "changed password.\r\n";
+constexpr const char* kDirectoryChanged = "changed home directory to '%s'.\r\n";
+constexpr const char* kCommandAdded = "add command '%s'.\r\n";
+constexpr const char* kIllegal = "illegal command.\r\n";
+constexpr const char* kPrompt = "\r\n> ";
+constexpr const char* kLineEnd = "\r\n";
+constexpr int kLockPauseMs = 10;
+
+// What follows "pwd ", "dir " or "cmd ": the keyword and its blank go, then
+// leading blanks and tabs; trailing blanks belong to the value.
+LString argumentOf(const LString& line)
+{
+    LString argument(line.length() > 4 ? line.c_str() + 4 : "");
+    argument.trimLeft(" \t");
+    return argument;
+}
+
+bool isCommandWithArgument(const LString& line, const char* keyword)
+{
+    return line.startsWith(keyword) && line.charAt(3) == ' ';
+}
+
+// The initial commands on one line: every line end becomes ", ".
+LString joinedCommands(const LString& commands)
+{
+    LString joined;
+    for (int i = 0; i < commands.length(); ++i) {
+        char c = commands.data()[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && commands.charAt(i + 1) == '\n') ++i;
+            joined.append(", ");
+        } else {
+            joined.appendChar(c);
+        }
+    }
+    if (joined.endsWith(", ")) joined.setLength(joined.length() - 2);
+    return joined;
+}
+
+}  // namespace
+
+LString applyAccountCommand(AccountRecord& account, const LString& line)
+{
+    LString reply;
+    if (line == "help") {
+        reply = kHelp;
+    } else if (line == "?") {
+        reply.appendFormat(kCurrentValues, account.homeDir.c_str(), joinedCommands(account.initCmd).c_str());
+    } else if (line == "pwd" || isCommandWithArgument(line, "pwd")) {
+        LString digest = argumentOf(line);
+        passwordDigest(digest);
+        account.password = digest;
+        reply = kPasswordChanged;
+    } else if (line == "dir" || isCommandWithArgument(line, "dir")) {
+        account.homeDir = argumentOf(line);
+        reply.appendFormat(kDirectoryChanged, account.homeDir.c_str());
+    } else if (isCommandWithArgument(line, "cmd")) {
+        LString argument = argumentOf(line);
+        if (!account.initCmd.empty() && !account.initCmd.endsWith(kLineEnd)) account.initCmd.append(kLineEnd);
+        account.initCmd.append(argument);
+        account.initCmd.append(kLineEnd);
+        reply.appendFormat(kCommandAdded, argument.c_str());
+    } else if (line == "clrcmd" || line == "end" || line.empty()) {
+        if (line == "clrcmd") account.initCmd.clear();
+    } else {
+        reply = kIllegal;
+    }
+    return reply;
+}
+
+void accountConfigMode(AccountConfigContext& context)
+{
+    LStream* client = context.client;
+    if (!client) return;
+    if (!context.account) {
+        client->write(kNoAccount);
+        return;
+    }
+    {
+        LString banner;
+        banner.appendFormat(kBanner, context.account->name.c_str());
+        client->write(banner);
+    }
+    int savedTimeout = client->getTimeout();
+    client->setTimeout(-1);
+    LBufferedStream reader(client);
+    LString command("help");
+    for (;;) {
+        LString reply;
+        {
+            // The record lives in the shared configuration, which the
+            // operator's windows read at the same time.
+            if (context.accountLock) context.accountLock->enter();
+            reply = applyAccountCommand(*context.account, command);
+            if (context.accountLock) context.accountLock->leave();
+        }
+        if (!reply.empty()) client->write(reply);
+        if (context.accountsChanged) context.accountsChanged();
+        client->write(kPrompt);
+
+        LString line;
+        int end = readLine(reader, line, client);
+        if (context.sessionLock) {
+            context.sessionLock->leave();
+            Sleep(kLockPauseMs);
+            context.sessionLock->enter();
+        }
+        client->write(kLineEnd);
+        line.trimRight("\r\n");
+        applyBackspaces(line, context.backspaces);
+        command = line;
+        if (end < 0 || !client->isOpen()) break;
+        if (context.stop && context.stop->stopRequested()) break;
+        if (command == "end") break;
+    }
+    flushThreadMessages();
+    client->setTimeout(savedTimeout);
+}
+
+}  // namespace corvane

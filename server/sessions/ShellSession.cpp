@@ -1,0 +1,500 @@
+// The shell session: a telnet client working in a command interpreter.
+//
+// The interpreter runs in a hidden console of its own, hosted by the relay
+// program CorvdCon, which talks to this session over a loopback channel.
+// The session itself is one polling loop on the connection's thread that
+// moves bytes both ways, with back-pressure instead of unbounded buffers:
+// client input is read only while less than 1000 bytes wait for the relay,
+// relay output only while less than 1000 bytes wait for the client. Each
+// pass runs under the session lock and sleeps 10 ms outside it, so the
+// operator's disconnect and the communication window get their turn.
+#include <winsock2.h>
+#include <windows.h>
+
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/threads/LEvent.h"
+#include "foundation/processes/LProcess.h"
+#include "foundation/network/LSocket.h"
+#include "foundation/network/LSocketChannel.h"
+#include "foundation/core/Platform.h"
+#include "channel/RelayChannel.h"
+#include "foundation/reporting/StatusMessages.h"
+#include "foundation/reporting/ThreadMessages.h"
+#include "foundation/processes/UserName.h"
+#include "toolkit/windows/LNoticeWindow.h"
+#include "server/sessions/AccountConfigMode.h"
+#include "server/ports/Connection.h"
+#include "server/app/EventLog.h"
+#include "server/telnet/LineHistory.h"
+#include "server/telnet/LineInput.h"
+#include "server/app/ServerApp.h"
+#include "server/app/ServerWindow.h"
+#include "server/telnet/ClientAdmission.h"
+#include "server/sessions/Sessions.h"
+#include "server/ports/Traffic.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kRelayProgram = "CorvdCon.exe";
+constexpr const char* kNoInitialDirectory = "no initial directory '%s'\r\n";
+constexpr const char* kFailedToStart = "failed to start %s: %s\r\n";
+constexpr const char* kNoReply = "no reply from %s\r\n";
+constexpr const char* kNoReplyNotice = "%s からの接続がありません";
+constexpr const char* kLoginSucceeded = "login succeed as '%s'\r\n\r\n";
+constexpr const char* kUnknownUser = "(unknown)";
+constexpr const char* kRelayExitCode = "%s がコード %d で終了しました";
+constexpr const char* kWriteFailed = "serialize (write)\n";
+constexpr const char* kReadFailed = "serialize (read)\n";
+constexpr const char* kCtrlBreakText = "[Ctrl+Break]";
+constexpr const char* kCtrlCText = "[Ctrl+C]";
+constexpr const char* kFreshPrompt = "\r\n";
+
+constexpr int kChunk = 1000;           // a read from the client, a backlog limit
+constexpr int kRelayBacklogLimit = 10240;
+constexpr int kNoticeSeconds = 5;
+constexpr int kPassPauseMs = 10;
+constexpr int kEndCheckMs = 50;
+constexpr int kEndChecks = 60;          // 3 s for the relay to end by itself
+
+enum ControlEvent { kNoControl = 0, kCtrlBreak = 1, kCtrlC = 2 };
+
+class ShellSession {
+public:
+    explicit ShellSession(Connection& connection)
+        : connection_(connection), record_(connection.record()), client_(connection.socket())
+    {
+    }
+    void run();
+
+private:
+    bool start();
+    bool startRelay();
+    void sendLoginMessage();
+    bool sendInitialCommands();
+    void loop();
+    bool pass();
+    void readClient();
+    bool applyKeyCode();
+    void sendControlEvent();
+    bool sendInput();
+    bool receiveOutput();
+    void writeClient();
+    void completeLineIfDone();
+    void end();
+
+    void sendToClient(const LString& text) { if (client_ && client_->isOpen()) client_->write(text); }
+    bool clientOpen() { return client_ && client_->isOpen(); }
+    int firstBackspace() const { return record_.bsKeys.empty() ? 8 : record_.bsKeys.charAt(0); }
+
+    Connection& connection_;
+    PortRecord& record_;
+    LSocket* client_;
+    LSocketChannel channel_;
+    LProcess relay_;
+    LEventSet waits_;
+    RelayTransferStream* reader_ = nullptr;
+    RelayTransferStream* writer_ = nullptr;
+    int savedClientTimeout_ = -1;
+
+    LString received_;
+    LString toRelay_;
+    LString currentLine_;
+    LString toClient_;
+    LString controlCopy_;
+    int pendingControl_ = kNoControl;
+    bool atStart_ = true;
+    bool echoChunk_ = false;
+    bool configModeRan_ = false;
+    bool lineCompleted_ = false;
+    bool idle_ = false;
+    bool failed_ = false;
+    int lastRecalledLength_ = 0;
+    int leftover_ = 0;
+    LineHistory history_;
+};
+
+void ShellSession::run()
+{
+    // Outside the session lock: a client may sit at "login: " for as long
+    // as it likes.
+    if (!admitClient(connection_)) return;
+    LLock hold(connection_.lock());
+    if (start()) loop();
+    end();
+}
+
+bool ShellSession::start()
+{
+    {
+        ServerWindowUse window;
+        if (window) window->addConnection(connection_);
+    }
+    if (!channel_.createServer()) return false;
+    if (!startRelay()) return false;
+
+    if (channel_.acceptClient(kRelayAcceptTimeout) != 0) {
+        // Disconnected while the relay was starting: nobody to tell.
+        if (connection_.stopRequested()) return false;
+        LString text;
+        text.appendFormat(kNoReply, kRelayProgram);
+        sendToClient(text);
+        postStatus(kNoticeSeconds, kNoReplyNotice, kRelayProgram);
+        return false;
+    }
+    clearThreadMessages();
+    LSocket* channelSocket = channel_.socket();
+    if (!channelSocket || !channelSocket->isOpen()) return false;
+
+    if (isNT()) sendLoginMessage();
+
+    waits_.add(channelSocket->readableEvent());
+    if (client_) waits_.add(client_->readableEvent());
+    waits_.add(connection_.wakeHandle());
+
+    reader_ = new RelayTransferStream(channelSocket, RelayTransferStream::kReader);
+    writer_ = new RelayTransferStream(channelSocket, RelayTransferStream::kWriter);
+    if (threadMessageCount() > 0) {
+        clearThreadMessages();
+        return false;
+    }
+    if (!sendInitialCommands()) return false;
+    connection_.activeF = 1;
+    return true;
+}
+
+bool ShellSession::startRelay()
+{
+    LString directory(record_.initDir);
+    if (directory.empty() && connection_.account) directory = connection_.account->homeDir;
+
+    LString commandLine(kRelayProgram);
+    commandLine.append(" -cs ");
+    commandLine.append(channel_.name());
+    if (!directory.empty()) {
+        commandLine.append(" -dir ");
+        commandLine.append(directory);
+        if (GetFileAttributesA(directory.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            LString text;
+            text.appendFormat(kNoInitialDirectory, directory.c_str());
+            sendToClient(text);
+        }
+    }
+    if (record_.separateStderrF) commandLine.append(" -sse");
+    if (!record_.exitCmd.empty()) {
+        commandLine.append(" -exit ");
+        commandLine.append(record_.exitCmd);
+    }
+    if (record_.keyRecordF) commandLine.append(" -krec");
+    commandLine.appendFormat(" -ri %d", record_.readLoopInterval);
+    commandLine.append(" -cl ");
+    commandLine.append(record_.shellPgm);
+
+    // Hidden in a console of its own: the interpreter must never share the
+    // server's (it has none) nor show a window on the server's desktop.
+    relay_.setCreationFlags(CREATE_NEW_CONSOLE);
+    relay_.startupInfo().dwFlags |= STARTF_USESHOWWINDOW;
+    relay_.startupInfo().wShowWindow = SW_HIDE;
+    if (connection_.logonToken.valid()) relay_.setUserToken(connection_.logonToken.get());
+    clearThreadMessages();
+    if (relay_.start(commandLine.c_str()) == 0) return true;
+
+    LString reason;
+    joinThreadMessages(reason, true);
+    reason.lfToCrlf();
+    LString text;
+    text.appendFormat(kFailedToStart, kRelayProgram, reason.c_str());
+    sendToClient(text);
+    showThreadMessages(kNoticeSeconds);
+    return false;
+}
+
+void ShellSession::sendLoginMessage()
+{
+    LString name;
+    if (relay_.startedAsUser()) {
+        name = connection_.loginName;
+    } else {
+        clearThreadMessages();
+        userName(name);
+        if (name.empty()) {
+            reportError("GetUserName() failed");
+            name = kUnknownUser;
+        }
+    }
+    LString text;
+    text.appendFormat(kLoginSucceeded, name.c_str());
+    sendToClient(text);
+}
+
+bool ShellSession::sendInitialCommands()
+{
+    LString text(record_.initCmd);
+    if (connection_.account && !connection_.account->initCmd.empty()) {
+        if (!text.empty()) text.append("\r\n");
+        text.append(connection_.account->initCmd);
+    }
+    if (text.empty()) return true;
+    if (!writer_->send(kRelayInput, text)) {
+        reportError(kWriteFailed);
+        return false;
+    }
+    return true;
+}
+
+void ShellSession::loop()
+{
+    if (client_) {
+        savedClientTimeout_ = client_->getTimeout();
+        client_->setTimeout(0);
+    }
+    while (pass()) {
+        connection_.lock().leave();
+        clearThreadMessages();
+        Sleep(kPassPauseMs);
+        connection_.lock().enter();
+    }
+}
+
+bool ShellSession::pass()
+{
+    leftover_ = 0;
+    if (idle_) waits_.wait(record_.rdInterval);
+    if (connection_.stopRequested()) return false;
+    if (!clientOpen() && !record_.contWoClient) return false;
+    LSocket* channelSocket = channel_.socket();
+    if (!channelSocket || !channelSocket->isOpen()) return false;
+    if (!relay_.isRunning()) return false;
+    idle_ = true;
+
+    if (clientOpen() && toRelay_.length() < kChunk) readClient();
+    sendControlEvent();
+    if (!sendInput()) return false;
+    if (toClient_.length() < kChunk && !receiveOutput()) return false;
+    writeClient();
+    return !failed_;
+}
+
+void ShellSession::readClient()
+{
+    received_.clear();
+    client_->read(received_, kChunk);
+    configModeRan_ = false;
+
+    if (atStart_ && received_.charAt(0) == connection_.settings().configModeChr) {
+        connection_.activeF = 0;
+        AccountConfigContext context;
+        context.client = client_;
+        // The account is the one in the running configuration, so the
+        // change is saved with it; its lock is the settings lock.
+        context.account = connection_.account;
+        ServerApp* app = ServerApp::instance();
+        context.accountLock = app && app->config ? &app->config->settings().lock : nullptr;
+        context.backspaces = record_.bsKeys;
+        context.sessionLock = &connection_.lock();
+        context.stop = &connection_;
+        accountConfigMode(context);
+        connection_.activeF = 1;
+        configModeRan_ = true;
+        atStart_ = false;
+    }
+
+    if (received_.empty() && !configModeRan_) return;
+    idle_ = false;
+    echoChunk_ = record_.echoF != 0;
+    if (!received_.empty() && record_.keyFirstByte[received_.bytes()[0]] && !applyKeyCode()) return;
+    if (record_.crlfCnvF) received_.crToCrlf();
+    if (configModeRan_) received_ = kFreshPrompt;
+
+    showTraffic(connection_, received_.data(), received_.length(), record_.flagStdin, record_.fontStdin);
+    if (toRelay_.length() < kRelayBacklogLimit) {
+        toRelay_.append(received_);
+        currentLine_.append(received_);
+    }
+    if (echoChunk_) toClient_.append(received_);
+    if (!received_.empty()) completeLineIfDone();
+}
+
+// A chunk that is exactly one of the port's key codes. Returns false when
+// the chunk was used up by it.
+bool ShellSession::applyKeyCode()
+{
+    if (received_ == record_.ctrlCKey) {
+        pendingControl_ = kCtrlC;
+        controlCopy_ = received_;
+        received_.clear();
+        return false;
+    }
+    if (received_ == record_.ctrlBreakKey) {
+        pendingControl_ = kCtrlBreak;
+        controlCopy_ = received_;
+        received_.clear();
+        return false;
+    }
+    if (received_ == record_.duplLineKey) {
+        received_.clear();
+        applyBackspaces(currentLine_, record_.bsKeys);
+        history_.copyRest(received_, currentLine_.length());
+        return true;
+    }
+    bool previous = received_ == record_.prevLineKey;
+    if (!previous && received_ != record_.nextLineKey) return true;
+    bool lineMode = record_.lineModeF != 0;
+    if (lineMode) {
+        echoChunk_ = true;
+        toClient_.appendChars(firstBackspace(), currentLine_.length());
+        toRelay_.clear();
+        currentLine_.clear();
+    }
+    LString recalled;
+    int shown = lineMode ? 0 : currentLine_.length();
+    if (previous) history_.previous(recalled, shown, firstBackspace());
+    else history_.next(recalled, shown, firstBackspace());
+    received_ = recalled;
+    if (lineMode) {
+        leftover_ = lastRecalledLength_ - received_.length();
+        lastRecalledLength_ = received_.length();
+    }
+    return true;
+}
+
+void ShellSession::completeLineIfDone()
+{
+    int last = toRelay_.lastChar();
+    bool complete = false;
+    if (last == '\r' || last == '\n') {
+        complete = true;
+    } else if (last == 0) {
+        int before = toRelay_.length() >= 2 ? toRelay_.charAt(toRelay_.length() - 2) : -1;
+        if (before == '\r' || before == '\n') {
+            toRelay_.setLength(toRelay_.length() - 1);
+            complete = true;
+        } else if (toRelay_.length() == 1) {
+            toRelay_.clear();
+        }
+    }
+    if (!complete) return;
+    lineCompleted_ = true;
+    applyBackspaces(currentLine_, record_.bsKeys);
+    while (!currentLine_.empty() && (currentLine_.lastChar() == '\r' || currentLine_.lastChar() == '\n' ||
+                                     currentLine_.lastChar() == 0))
+        currentLine_.setLength(currentLine_.length() - 1);
+    history_.add(currentLine_);
+    if (connection_.settings().logCommandsF) logCommand(currentLine_.data(), currentLine_.length());
+    currentLine_.clear();
+    history_.resetCursor();
+}
+
+void ShellSession::sendControlEvent()
+{
+    if (pendingControl_ == kNoControl || !probeWritable(*writer_)) return;
+    bool ctrlC = pendingControl_ == kCtrlC;
+    if (!writer_->send(ctrlC ? kRelayCtrlC : kRelayBreak, kRelayNoData)) {
+        reportError(kWriteFailed);
+        failed_ = true;
+    }
+    if (record_.binaryDspF) {
+        showTraffic(connection_, controlCopy_.data(), controlCopy_.length(), record_.flagStdin, record_.fontStdin);
+    } else {
+        const char* text = ctrlC ? kCtrlCText : kCtrlBreakText;
+        connection_.showInWindow(text, static_cast<int>(strlen(text)), record_.fontStdin);
+    }
+    pendingControl_ = kNoControl;
+}
+
+bool ShellSession::sendInput()
+{
+    if (toRelay_.empty() || failed_) return !failed_;
+    bool lineMode = record_.lineModeF != 0;
+    if (lineMode && !lineCompleted_ && toRelay_.length() < kChunk) return true;
+    if (!probeWritable(*writer_)) return true;
+    if (lineMode) applyBackspaces(toRelay_, record_.bsKeys);
+    atStart_ = false;
+    lineCompleted_ = false;
+    if (!writer_->send(kRelayInput, toRelay_)) {
+        reportError(kWriteFailed);
+        return false;
+    }
+    connection_.inputBytes += static_cast<uint32_t>(toRelay_.length());
+    {
+        ServerWindowUse window;
+        if (window) window->updateCounters(connection_, 1);
+    }
+    toRelay_.clear();
+    lastRecalledLength_ = 0;
+    return true;
+}
+
+bool ShellSession::receiveOutput()
+{
+    if (!messageReady(*reader_)) return true;
+    LString kind, data;
+    if (!reader_->receive(kind, data)) {
+        reportError(kReadFailed);
+        return false;
+    }
+    connection_.outputBytes += static_cast<uint32_t>(data.length());
+    {
+        ServerWindowUse window;
+        if (window) window->updateCounters(connection_, 2);
+    }
+    if (relayKindOf(kind) == RelayKind::kErrorOutput) showTraffic(connection_, data.data(), data.length(), record_.flagStderr, record_.fontStderr);
+    else showTraffic(connection_, data.data(), data.length(), record_.flagStdout, record_.fontStdout);
+    toClient_.append(data);
+    idle_ = false;
+    return true;
+}
+
+void ShellSession::writeClient()
+{
+    if (toClient_.empty() || !clientOpen()) {
+        if (!clientOpen()) toClient_.clear();  // nobody to show it to
+        return;
+    }
+    int written = client_->write(toClient_);
+    if (written > 0) {
+        toClient_.erase(0, written);
+        idle_ = false;
+    }
+    if (toClient_.empty() && leftover_ > 0) {
+        // Blanks what a longer line showed beyond the recalled one.
+        LString blank;
+        blank.appendChars(' ', leftover_);
+        blank.appendChars(firstBackspace(), leftover_);
+        client_->write(blank);
+    }
+}
+
+void ShellSession::end()
+{
+    // Reader and writer go before the channel, the writer first.
+    if (relay_.started() && relay_.isRunning()) {
+        if (writer_ && probeWritable(*writer_)) writer_->send(kRelayEnd, kRelayNoData);
+        for (int i = 0; i < kEndChecks && relay_.isRunning(); ++i) Sleep(kEndCheckMs);
+        // A relay that did not end would keep its interpreter running for
+        // nobody; its job takes the interpreter's own children too.
+        if (relay_.isRunning()) relay_.kill();
+    }
+    if (relay_.started()) {
+        int code = relay_.exitCode();
+        if (code > 0 && code != STILL_ACTIVE) reportError(kRelayExitCode, kRelayProgram, code);
+    }
+    clearThreadMessages();
+    delete writer_;
+    writer_ = nullptr;
+    delete reader_;
+    reader_ = nullptr;
+    if (client_ && savedClientTimeout_ != -1) client_->setTimeout(savedClientTimeout_);
+    connection_.logonToken.close();
+}
+
+}  // namespace
+
+void runShellSession(Connection& connection)
+{
+    ShellSession session(connection);
+    session.run();
+}
+
+}  // namespace corvane

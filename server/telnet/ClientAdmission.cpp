@@ -1,0 +1,46 @@
+#include "server/telnet/ClientAdmission.h"
+
+#include "server/ports/Connection.h"
+#include "server/telnet/Login.h"
+#include "server/app/ServerApp.h"
+#include "server/telnet/TelnetNegotiation.h"
+
+namespace corvane {
+
+bool admitClient(Connection& connection)
+{
+    LSocket* client = connection.socket();
+    if (!client) return false;
+
+    // The session reads its record under its lock; the exchanges below work
+    // on a copy so that they need not hold it.
+    PortRecord record;
+    {
+        LLock hold(connection.lock());
+        copyPortRecord(connection.record(), record);
+    }
+    negotiateOptions(client, record.supressGA);
+    {
+        LLock hold(connection.lock());
+        connection.record().supressGA = record.supressGA;
+    }
+
+    ServerApp* app = ServerApp::instance();
+    AccessRequest request;
+    request.client = client;
+    request.peerAddress = connection.peerAddress();
+    request.localAddress = app ? app->localAddress : 0;
+    request.settings = &connection.settings();
+    // The account configuration mode edits the account in the server's own
+    // list, so that is where the login finds it.
+    if (app && app->config) request.accounts = &app->config->settings();
+    request.record = &record;
+    LoginResult result;
+    if (!checkAccess(request, result)) return false;
+    connection.loginName = result.loginName;
+    connection.account = result.account;
+    connection.logonToken = std::move(result.token);
+    return true;
+}
+
+}  // namespace corvane

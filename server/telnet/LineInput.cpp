@@ -1,0 +1,54 @@
+#include "server/telnet/LineInput.h"
+
+#include "foundation/text/CharClass.h"
+
+namespace corvane {
+
+namespace {
+constexpr int kCr = 13;
+constexpr int kLf = 10;
+}  // namespace
+
+int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int limit)
+{
+    int stored = 0;
+    for (bool first = true;; first = false) {
+        int c = reader.getc();
+        if (c < 0 || c == kCr) return c;
+        if (c == kLf) {
+            if (first) continue;
+            return c;
+        }
+        if (c == 0) continue;
+        if (limit >= 0 && stored >= limit) continue;
+        ++stored;
+        line.appendChar(c);
+        if (echoStream) echoStream->writeByte(c);
+    }
+}
+
+void applyBackspaces(LString& text, const LString& backspaceSet)
+{
+    LString result;
+    // The length of each character in result, so that a deletion takes
+    // exactly the character that was appended, whatever bytes it holds.
+    LString lengths;
+    const unsigned char* bytes = text.bytes();
+    for (int i = 0; i < text.length();) {
+        int n = 1;
+        if (i + 1 < text.length() && (isLeadByte(bytes[i]) || (bytes[i] == kCr && bytes[i + 1] == kLf))) n = 2;
+        if (n == 1 && backspaceSet.find(bytes[i]) >= 0) {
+            if (!lengths.empty()) {
+                result.setLength(result.length() - lengths.bytes()[lengths.length() - 1]);
+                lengths.setLength(lengths.length() - 1);
+            }
+        } else {
+            result.append(text.data() + i, n);
+            lengths.appendChar(n);
+        }
+        i += n;
+    }
+    text = result;
+}
+
+}  // namespace corvane

@@ -1,0 +1,28 @@
+// LFont: the font of one display stream, as the configuration keeps it.
+#pragma once
+
+#include "foundation/core/LObject.h"
+#include "foundation/text/LString.h"
+#include "toolkit/graphics/LColor.h"
+
+namespace corvane {
+
+class LFont : public LObject {
+public:
+    enum Style { kBold = 1, kItalic = 2, kUnderline = 4, kStrikeOut = 8 };
+
+    // A new font: "ＭＳ ゴシック" under the Japanese interface, else "Arial";
+    // 13 points, character set 128, no style, the window-text colour.
+    LFont();
+
+    // A keyed group: typeFace, pointSize, charSet, style, color.
+    void transfer(LTransferContext& context) override;
+
+    LString typeFace;
+    int pointSize = 13;
+    int charSet = 128;
+    int style = 0;
+    LColor color;
+};
+
+}  // namespace corvane
