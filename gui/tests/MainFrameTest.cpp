@@ -4,7 +4,7 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/streams/LStringStream.h"
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
 #include "toolkit/tests/MessagePump.h"
 
 using namespace corvane;

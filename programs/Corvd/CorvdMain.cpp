@@ -2,7 +2,7 @@
 //
 // The program is where the layers meet: the server core starts up and is
 // handed the factory of its main window, which lives in gui/.
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
 #include "toolkit/entry/ProgramEntry.h"
 #include "server/app/ServerApp.h"
 
