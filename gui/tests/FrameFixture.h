@@ -54,7 +54,7 @@ public:
     static inline StandInLists* current = nullptr;
 };
 
-class FrameTest : public testing::Test {
+class FrameTest : public ::testing::Test {
 protected:
     static constexpr const char* kProductTitle = "Corvane 2.061";
 
