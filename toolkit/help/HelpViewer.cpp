@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kPagesFolder = "help\\";
 constexpr const char* kPageExtension = ".html";
+constexpr const char* kViewerVariable = "CORVANE_HELP_VIEWER";
 
 HelpSystem gSystemHelp;
 HelpSystem* gHelp = &gSystemHelp;
@@ -59,8 +60,18 @@ bool HelpSystem::winHelp(HWND owner, const char* helpFile, UINT command, ULONG_P
 
 bool HelpSystem::openPage(HWND owner, const char* path)
 {
+    // A viewer named in the environment takes the page as its argument;
+    // otherwise the page opens as any document would, in the default
+    // browser.
+    char viewer[MAX_PATH] = {};
+    DWORD n = GetEnvironmentVariableA(kViewerVariable, viewer, sizeof viewer);
+    bool ownViewer = n > 0 && n < sizeof viewer;
+    LString quoted;
+    quoted.appendFormat("\"%s\"", path);
     // ShellExecute reports success as a value above 32.
-    auto result = reinterpret_cast<INT_PTR>(ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
+    auto result = reinterpret_cast<INT_PTR>(ownViewer
+        ? ShellExecuteA(owner, "open", viewer, quoted.c_str(), nullptr, SW_SHOWNORMAL)
+        : ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32) {
         reportError("ShellExecute() failed (%d): %s", static_cast<int>(result), path);
         return false;

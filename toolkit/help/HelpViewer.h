@@ -25,7 +25,8 @@ public:
     virtual ~HelpSystem() = default;
     // WinHelp with its command (HELP_FINDER, HELP_CONTEXT) and data.
     virtual bool winHelp(HWND owner, const char* helpFile, UINT command, ULONG_PTR data);
-    // The page in the default browser.
+    // The page in the default browser, or in the program the environment
+    // variable CORVANE_HELP_VIEWER names (it gets the page's path).
     virtual bool openPage(HWND owner, const char* path);
 };
 
