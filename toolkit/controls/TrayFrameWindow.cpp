@@ -27,7 +27,7 @@ TrayFrameWindow::~TrayFrameWindow() { removeTrayIcon(); }
 
 void TrayFrameWindow::setTrayIcon(const char* iconName, const char* tipText)
 {
-    trayIcon_.load(iconName);
+    if (iconName) trayIcon_.load(iconName);
     // Cut at a character boundary: half a Shift-JIS character would show
     // as garbage at the end of the tip.
     int length = 0;

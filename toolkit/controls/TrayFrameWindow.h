@@ -23,8 +23,8 @@ public:
     ~TrayFrameWindow() override;
 
     // The icon and tip the tray shows (a tip keeps at most 63 bytes, cut
-    // before a character rather than through it). Updates an icon already
-    // in the tray.
+    // before a character rather than through it); a null iconName keeps the
+    // icon. Updates an icon already in the tray.
     void setTrayIcon(const char* iconName, const char* tipText);
     // Adds the tray icon and hides the window (state in tray).
     void toTray();
@@ -32,6 +32,7 @@ public:
     void restoreFromTray();
     void removeTrayIcon();
     bool isInTray() const { return inTray_; }
+    const char* trayTip() const { return tip_; }
 
     // The popup of the tray icon, filled by the owner.
     LMenu& trayMenu() { return trayMenu_; }
