@@ -20,12 +20,15 @@ constexpr int kEdit = 101, kCheck = 102, kFirstDependent = 103, kSecondDependent
 constexpr int kDeadlineMs = 20000;
 
 // Runs the dialog on this thread while `user` plays the user on another,
-// once the dialog is open. Returns run's result.
+// once the dialog is open: shown, which happens after its controls were
+// filled. Returns run's result.
 int runWith(LDialog& dialog, const std::function<void(HWND)>& user)
 {
     std::thread player([&] {
-        for (int waited = 0; !dialog.handle() && waited < kDeadlineMs; waited += 10) Sleep(10);
+        auto open = [&] { return dialog.handle() && IsWindowVisible(dialog.handle()); };
+        for (int waited = 0; !open() && waited < kDeadlineMs; waited += 10) Sleep(10);
         HWND window = dialog.handle();
+        EXPECT_TRUE(window) << "the dialog never opened";
         if (!window) return;
         user(window);
     });
