@@ -170,3 +170,34 @@ TEST_F(MainFrameProcessTest, ServerLeftInTheTrayStartsInTheTray)
     ASSERT_TRUE(postClose(frame));
     EXPECT_EQ(again.waitExit(), std::optional<DWORD>(0));
 }
+
+// The settings that need no selected row open from the menu bar; each
+// dialog is cancelled again and the server runs on.
+TEST_F(MainFrameProcessTest, MenuCommandsOpenTheirDialogs)
+{
+    ChildProcess& server = startServer(freeTcpPort());
+    HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
+    ASSERT_NE(frame, nullptr);
+    struct Case {
+        int command;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1003, "ログ ファイルの設定"}, {1007, "聴取ポートの追加"}, {1013, "保護の方針"},
+        {1014, "アカウントの追加"},   {1022, "バージョン情報"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, c.command, 0));
+        HWND dialog = findMessageBox(server.pid());
+        ASSERT_NE(dialog, nullptr);
+        char title[256] = "";
+        SendMessageTimeoutA(dialog, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title), SMTO_ABORTIFHUNG, 5000,
+                            nullptr);
+        EXPECT_STREQ(title, c.title);
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(waitUntil([&] { return !IsWindow(dialog); }));
+    }
+    ASSERT_TRUE(postClose(frame));
+    EXPECT_EQ(server.waitExit(), std::optional<DWORD>(0));
+}

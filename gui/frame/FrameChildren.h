@@ -45,6 +45,10 @@ public:
     // listWindow(which).
     virtual void showList(List which);
 
+    // The account list shows the configuration's accounts again (after an
+    // account was added or deleted).
+    virtual void refillAccounts() {}
+
     // The rows, as ServerWindow offers them to the server (see there); any
     // thread.
     virtual void showPort(ListenPort& port, bool listening, int position) { (void)port, (void)listening, (void)position; }
