@@ -107,6 +107,14 @@ void MainFrame::teardown()
 // the server decides; a refused request has already been posted again.
 int MainFrame::onClose() { return queryClose(*this) ? 1 : 0; }
 
+// Windows destroys a window's menu with it; the menu bar belongs to its
+// object, which destroys it itself.
+int MainFrame::onDestroy()
+{
+    if (menuBar_) SetMenu(handle(), nullptr);
+    return TrayFrameWindow::onDestroy();
+}
+
 // A cancelled shutdown (ending false) leaves the server as it is.
 int MainFrame::onEndSession(bool ending)
 {

@@ -66,6 +66,7 @@ public:
 protected:
     int onCreate() override;
     int onClose() override;
+    int onDestroy() override;
     int onEndSession(bool ending) override;
     int onCommand(int id, int notifyCode) override;
     int onSysCommand(WPARAM command) override;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/streams/LStringStream.h"
 #include "gui/frame/CommandIds.h"
 #include "gui/tests/FrameFixture.h"
 
@@ -96,4 +98,25 @@ TEST_F(FrameSavedMinimizedTest, StartsMinimized)
     pumpPending();
     EXPECT_TRUE(IsIconic(frame->handle()));
     EXPECT_FALSE(frame->isInTray());
+}
+
+// The frame that goes takes its tray icon and its menu bar with it,
+// cleanly: no call fails on the way.
+TEST_F(FrameTrayTest, FrameDestroyedInTheTrayLeavesNoIconAndReportsNothing)
+{
+    command(kToTrayCommand);
+    ASSERT_TRUE(inTray(*frame));
+    HWND window = frame->handle();
+    LStringStream errors;
+    attachError(&errors);
+    frame.reset();
+    detachError(&errors);
+    EXPECT_TRUE(errors.text().empty()) << errors.text().c_str();
+
+    // The shell no longer knows the icon.
+    NOTIFYICONDATAA data = {};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    data.uID = 1;
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_DELETE, &data));
 }

@@ -132,6 +132,12 @@ int TrayFrameWindow::onToTray()
     return 0;
 }
 
+int TrayFrameWindow::onDestroy()
+{
+    removeTrayIcon();
+    return 1;
+}
+
 int TrayFrameWindow::onOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     if (message == taskbarCreatedMessage() && inTray_) {

@@ -42,6 +42,9 @@ public:
     int onTrayDoubleClick() override;
     int onTrayMenu() override;
     int onToTray() override;
+    // The icon goes with the window: the shell keeps an orphaned icon
+    // until the mouse passes over it.
+    int onDestroy() override;
     int onOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
