@@ -123,6 +123,8 @@ void PortRecord::transfer(LTransferContext& context)
     group.add("rdInterval", new LIntItem(&rdInterval));
     group.add("readLoopInterval", new LIntItem(&readLoopInterval));
     group.add("keyRecordF", new LIntItem(&keyRecordF));
+    group.add("offerEchoF", new LIntItem(&offerEchoF));
+    group.add("clientCharset", new LIntItem(&clientCharset));
     group.transfer(context);
     if (!context.writing) decodeKeys();
 }

@@ -87,6 +87,12 @@ public:
     int rdInterval = 3000;
     int readLoopInterval = 25;
     int keyRecordF = 1;
+    // Kept after the keys above, so older files and clients behave as before.
+    // The server offers to echo (clients then send character by character
+    // and the server's line editing draws the line).
+    int offerEchoF = 0;
+    // The client's character set: 0 bytes as they are (Shift-JIS), 1 UTF-8.
+    int clientCharset = 0;
 };
 
 // A deep copy through the configuration format; target's derived values

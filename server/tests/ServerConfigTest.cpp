@@ -134,6 +134,8 @@ constexpr const char* kFreshFile =
     "   rdInterval=(3000)\r\n"
     "   readLoopInterval=(25)\r\n"
     "   keyRecordF=(1)\r\n"
+    "   offerEchoF=(0)\r\n"
+    "   clientCharset=(0)\r\n"
     "  )\r\n"
     " )\r\n"
     ")";
