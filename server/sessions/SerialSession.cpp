@@ -63,6 +63,7 @@ private:
     bool pass();
     void lineToClient();
     void clientToLine();
+    void dropTelnetNuls(LString& bytes);
     void reportPendingErrors();
     void hangUp(int guardTime, int escapeCode);
     void end();
@@ -78,6 +79,7 @@ private:
     LString toClient_;
     LString toLine_;
     int savedClientTimeout_ = -1;
+    bool afterCr_ = false;
 };
 
 void SerialSession::run()
@@ -187,8 +189,7 @@ void SerialSession::clientToLine()
 {
     LString received;
     if (toLine_.length() < kBacklogLimit) client_->read(received, kChunk);
-    // Telnet ends a line CR NUL; a device wants the CR alone.
-    while (!received.empty() && received.lastChar() == 0) received.setLength(received.length() - 1);
+    dropTelnetNuls(received);
     toLine_.append(received);
     if (!toLine_.empty()) {
         int written = port_.write(toLine_);
@@ -204,6 +205,26 @@ void SerialSession::clientToLine()
     // Goes out at the start of the next pass, after what the line sends
     // in this one.
     if (record_.echoF) toClient_.append(received);
+}
+
+// Telnet sends a lone CR as CR NUL, and a device wants the CR alone. The
+// NUL goes wherever it is: at the end of a read, but also inside one (a
+// pasted text) or at the start of the next. Other NULs at the end of a read
+// go too, as line padding; NULs inside the text are the client's data.
+void SerialSession::dropTelnetNuls(LString& bytes)
+{
+    int kept = 0;
+    for (int i = 0; i < bytes.length(); ++i) {
+        int c = bytes.charAt(i);
+        if (c == 0 && afterCr_) {
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = c == '\r';
+        bytes.data()[kept++] = static_cast<char>(c);
+    }
+    bytes.setLength(kept);
+    while (!bytes.empty() && bytes.lastChar() == 0) bytes.setLength(bytes.length() - 1);
 }
 
 void SerialSession::reportPendingErrors()
