@@ -284,13 +284,12 @@ int main(int argc, char** argv)
 
     if (wanted("serial-throughput")) {
         // (f) serial port session, both ways
-        {
-            double lineToClient = 0, clientToLine = 0;
-            measureSerial(folder, serialPort, lineToClient, clientToLine);
-            std::printf("serial-throughput   line to client %.0f bytes/s, client to line %.0f bytes/s (%d bytes each); "
-                        "ceiling %.0f bytes/s (128 bytes per pass of at least 10 ms)\n",
-                        lineToClient, clientToLine, kSerialBytes, kSerialCeiling);
-        }
+        double lineToClient = 0, clientToLine = 0;
+        measureSerial(folder, serialPort, lineToClient, clientToLine);
+        std::printf("serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
+                    "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
+                    "line)\n",
+                    lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
     }
 
     server.kill();
