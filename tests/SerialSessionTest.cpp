@@ -4,10 +4,12 @@
 
 #include "tests/support/ProgramTest.h"
 #include "tests/support/PtyNullModem.h"
+#include "tests/support/UnixShell.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -30,7 +32,7 @@ std::string disconnectedLine(int portNo)
 
 // Each test (and each row of a table) its own COM numbers: tests run in
 // parallel in one Wine prefix. In use: 41 to 58, each with the next one up;
-// 59 stays free.
+// 59 stays free, 60 is no serial line, 61 and 62 are the benchmark's.
 class SerialSessionTest : public ProgramTest {
 protected:
     // Plugs the cable in as COM<serverCom> / COM<serverCom + 1>.
@@ -205,6 +207,19 @@ TEST_F(SerialSessionTest, MissingPortIsNamedToTheClient)
     std::string got = client.receiveUntilClosed(Deadline(20s));
     EXPECT_NE(got.find("failed to open COM59\r\n"), std::string::npos) << got;
     EXPECT_TRUE(client.closedByPeer());
+}
+
+TEST_F(SerialSessionTest, PortThatTakesNoLineSettingsIsNamedToTheClient)
+{
+    // COM60 opens, but it is no serial line: its settings cannot be read.
+    std::string link = std::string(getenv("WINEPREFIX")) + "/dosdevices/com60";
+    ASSERT_TRUE(runUnixScript(folder.path(), "ln -sfn /dev/null '" + link + "'"));
+    startServer("COM60", "");
+    std::string got = client.receiveUntilClosed(Deadline(20s));
+    EXPECT_NE(got.find("failed to set up COM60\r\n"), std::string::npos) << got;
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_TRUE(waitForFileContaining(folder.file("Corvd.log"), "GetCommState() failed", Deadline(20s))) << log();
+    runUnixScript(folder.path(), "rm -f '" + link + "'");
 }
 
 TEST_F(SerialSessionTest, LineSettingsFromTheConfigurationReachThePort)
