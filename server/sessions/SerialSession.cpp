@@ -132,6 +132,8 @@ bool SerialSession::portSetUp()
     if (threadMessageCount() == 0) return true;
     showThreadMessages(kNoticeSeconds);
     tellClient(kFailedToSetUp);
+    // Nothing goes to a line in an unknown state, not even the hang-up.
+    port_.close();
     return false;
 }
 
