@@ -29,7 +29,8 @@ public:
     // Lets the user edit the record in the port's settings dialog, owned by
     // owner. Returns the dialog's result: nonzero when confirmed, and only
     // then are the stored members taken over; anything else is left as it
-    // was.
+    // was. On 0, GetLastError tells a cancel (ERROR_CANCELLED) from a
+    // dialog that could not be shown.
     int configDialog(HWND owner);
 
     // Puts the stored members onto the open port behind handle, keeping the
