@@ -1,5 +1,7 @@
 #include "server/telnet/TelnetNegotiation.h"
 
+#include "server/telnet/TelnetOptions.h"
+
 #include <windows.h>
 
 namespace corvane {
@@ -18,15 +20,15 @@ constexpr int kReadTimeout = 500;
 constexpr int kReplyTimeout = 1000;
 constexpr int kFinalReadTimeout = 200;
 
-constexpr char kTerminalType[] = "DEC-VT100";
-
 // Every command is taken as three bytes, IAC, command, option; a two-byte
 // command such as NOP therefore swallows the byte after it.
 constexpr int kCommandLength = 3;
 
 class Negotiation {
 public:
-    Negotiation(LStream* client, int& supressGA) : client_(client), supressGA_(supressGA) {}
+    Negotiation(LStream* client, TelnetOptionState& options) : client_(client), options_(options) {}
+
+    void offer();
 
     // True when every pass ran, false when the negotiation ended early.
     bool runPasses();
@@ -36,13 +38,10 @@ private:
     enum class Scan { kGoOn, kEnd };
 
     Scan consumeCommands();
-    void answer(unsigned char command, unsigned char option);
-    void answerInKind(unsigned char command, unsigned char option);
-    void reply(unsigned char answer, unsigned char option);
     void send(const LString& bytes);
 
     LStream* client_;
-    int& supressGA_;
+    TelnetOptionState& options_;
     LString pending_;
     bool replying_ = true;
 };
@@ -93,65 +92,21 @@ Negotiation::Scan Negotiation::consumeCommands()
             while (at < pending_.length() && pending_.bytes()[at] != 0 && pending_.bytes()[at] != kIac) ++at;
             continue;
         }
-        answer(command, option);
+        LString reply;
+        appendOptionAnswer(command, option, options_, reply);
+        if (!reply.empty()) send(reply);
     }
     if (result == Scan::kEnd) pending_.clear();
     else pending_.erase(0, at);
     return result;
 }
 
-void Negotiation::answer(unsigned char command, unsigned char option)
+// A port that offers to echo speaks first; otherwise the client does.
+void Negotiation::offer()
 {
-    switch (option) {
-    case kOptionEcho:
-        // Echo is not negotiated: the server echoes on its own when the
-        // port is set to, whatever the client asks for.
-        reply(kDont, kOptionEcho);
-        break;
-    case kOptionSuppressGoAhead:
-        if (command == kDo) supressGA_ = 1;
-        else if (command == kDont) supressGA_ = 0;
-        answerInKind(command, option);
-        break;
-    case kOptionTerminalType:
-        answerInKind(command, option);
-        break;
-    default:
-        reply(kDont, option);
-        break;
-    }
-}
-
-// Agrees with whatever the client proposes. Commands other than the four
-// option verbs get no answer.
-void Negotiation::answerInKind(unsigned char command, unsigned char option)
-{
-    switch (command) {
-    case kDo: reply(kWill, option); break;
-    case kDont: reply(kWont, option); break;
-    case kWill: reply(kDo, option); break;
-    case kWont: reply(kDont, option); break;
-    default: break;
-    }
-}
-
-void Negotiation::reply(unsigned char answer, unsigned char option)
-{
-    LString bytes;
-    bytes.appendChar(kIac);
-    bytes.appendChar(answer);
-    bytes.appendChar(option);
-    if (answer == kWill && option == kOptionTerminalType) {
-        // Nobody asks for the type after agreeing to send it, so it goes at once.
-        bytes.appendChar(kIac);
-        bytes.appendChar(kSb);
-        bytes.appendChar(kOptionTerminalType);
-        bytes.appendChar(kTerminalTypeIs);
-        bytes.append(kTerminalType);
-        bytes.appendChar(kIac);
-        bytes.appendChar(kSe);
-    }
-    send(bytes);
+    LString offers;
+    appendOptionOffers(options_, offers);
+    if (!offers.empty()) send(offers);
 }
 
 // A client that does not take its replies would otherwise cost a full write
@@ -170,16 +125,24 @@ void Negotiation::send(const LString& bytes)
 
 }  // namespace
 
-void negotiateOptions(LStream* client, int& supressGA)
+void negotiateOptions(LStream* client, TelnetOptionState& options)
 {
     if (!client) return;
     int callersTimeout = client->getTimeout();
     client->setTimeout(kReadTimeout);
     {
-        Negotiation negotiation(client, supressGA);
+        Negotiation negotiation(client, options);
+        negotiation.offer();
         if (negotiation.runPasses()) negotiation.drain();
     }
     client->setTimeout(callersTimeout);
+}
+
+void negotiateOptions(LStream* client, int& supressGA)
+{
+    TelnetOptionState options;
+    options.supressGA = &supressGA;
+    negotiateOptions(client, options);
 }
 
 }  // namespace corvane

@@ -23,10 +23,17 @@ constexpr unsigned char kWill = 251;
 constexpr unsigned char kSb = 250;
 constexpr unsigned char kSe = 240;
 
+// Two-byte commands a client may send during a session.
+constexpr unsigned char kNop = 241;
+constexpr unsigned char kBreak = 243;
+constexpr unsigned char kInterruptProcess = 244;
+constexpr unsigned char kAreYouThere = 246;
+
 // Options answered by number.
 constexpr unsigned char kOptionEcho = 1;
 constexpr unsigned char kOptionSuppressGoAhead = 3;
 constexpr unsigned char kOptionTerminalType = 24;
+constexpr unsigned char kOptionTimingMark = 6;
 
 // TERMINAL-TYPE subnegotiation code for "here is my type".
 constexpr unsigned char kTerminalTypeIs = 0;
@@ -39,5 +46,9 @@ constexpr unsigned char kTerminalTypeIs = 0;
 // caller's again on return; whatever the client sent meanwhile is consumed.
 // Never fails: a dead connection simply brings no data.
 void negotiateOptions(LStream* client, int& supressGA);
+// The same for a port that may offer to echo; `options` carries the state
+// of the offers on into the session.
+struct TelnetOptionState;
+void negotiateOptions(LStream* client, TelnetOptionState& options);
 
 }  // namespace corvane

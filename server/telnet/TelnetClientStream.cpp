@@ -1,0 +1,66 @@
+#include "server/telnet/TelnetClientStream.h"
+
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+
+// What one read takes from the socket when the caller names no maximum.
+constexpr int kDefaultRead = 1000;
+
+}  // namespace
+
+TelnetClientStream::TelnetClientStream(LStream* socket, TelnetOptionState& options, const LString& interruptKey,
+                                       int charset)
+    : socket_(socket),
+      filter_(options, interruptKey),
+      utf8_(charset == kClientUtf8),
+      fromClient_(LCharsetConverter::kUtf8ToShiftJis),
+      toClient_(LCharsetConverter::kShiftJisToUtf8)
+{
+}
+
+int TelnetClientStream::read(LString& destination, int maximum)
+{
+    // The session has handled everything it read before, so what waited
+    // for that goes out now.
+    sendDeferredReplies();
+    if (maximum < 0) maximum = kDefaultRead;
+    for (;;) {
+        LString raw;
+        int got = socket_->read(raw, maximum);
+        if (got <= 0) return got;
+        TelnetCommandFilter::Result result;
+        filter_.take(raw.data(), raw.length(), result);
+        if (!result.replies.empty()) socket_->write(result.replies);
+        deferred_.append(result.afterData);
+        int before = destination.length();
+        if (utf8_) fromClient_.convert(result.data.data(), result.data.length(), destination);
+        else destination.append(result.data);
+        int appended = destination.length() - before;
+        if (appended > 0) return appended;
+        // Only commands (or half a character) came: nothing for the session
+        // to handle, so a lone timing mark is answered at once.
+        sendDeferredReplies();
+    }
+}
+
+int TelnetClientStream::write(const void* bytes, int count)
+{
+    if (count < 0) count = static_cast<int>(strlen(static_cast<const char*>(bytes)));
+    if (!utf8_) return socket_->write(bytes, count);
+    LString converted;
+    toClient_.convert(static_cast<const char*>(bytes), count, converted);
+    if (converted.empty()) return count;
+    return socket_->write(converted) == converted.length() ? count : 0;
+}
+
+void TelnetClientStream::sendDeferredReplies()
+{
+    if (deferred_.empty()) return;
+    socket_->write(deferred_);
+    deferred_.clear();
+}
+
+}  // namespace corvane

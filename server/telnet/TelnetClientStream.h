@@ -1,0 +1,57 @@
+// TelnetClientStream: the client as a session reads and writes it once the
+// start-up negotiation is over.
+//
+// It sits on the client's socket and does two things a session should not
+// have to think about: Telnet commands are taken out of what the client
+// sends (and answered), and a client on a UTF-8 terminal talks UTF-8 while
+// the session, the program and the log keep working in Shift-JIS.
+#pragma once
+
+#include "foundation/streams/LStream.h"
+#include "foundation/text/LCharsetConverter.h"
+#include "server/telnet/TelnetCommandFilter.h"
+
+namespace corvane {
+
+// The client's character set, a port setting.
+enum ClientCharset { kClientBytesAsTheyAre = 0, kClientUtf8 = 1 };
+
+class TelnetClientStream : public LStream {
+public:
+    // `socket` and `options` are borrowed and outlive the stream.
+    TelnetClientStream(LStream* socket, TelnetOptionState& options, const LString& interruptKey, int charset);
+    TelnetClientStream(const TelnetClientStream&) = delete;
+    TelnetClientStream& operator=(const TelnetClientStream&) = delete;
+
+    // Reads up to `maximum` bytes from the socket and appends the client's
+    // data among them. Returns the data bytes appended; a read that brought
+    // only commands reads again, so 0 still means "nothing came in time".
+    int read(LString& destination, int maximum = -1) override;
+    // Writes session text, converted for the client. Returns `count` when
+    // all of it went out, so callers keep counting in their own bytes.
+    int write(const void* bytes, int count = -1) override;
+    using LStream::write;
+
+    bool isOpen() override { return socket_->isOpen(); }
+    void close() override { socket_->close(); }
+    void flush() override { socket_->flush(); }
+    HANDLE readableEvent() override { return socket_->readableEvent(); }
+    HANDLE writableEvent() override { return socket_->writableEvent(); }
+    void setTimeout(int milliseconds) override { socket_->setTimeout(milliseconds); }
+    int getTimeout() override { return socket_->getTimeout(); }
+
+    // Sends the answers that had to wait until the session handled the data
+    // before them (the timing mark after an interrupt).
+    void sendDeferredReplies();
+    LStream* socket() const { return socket_; }
+
+private:
+    LStream* socket_;
+    TelnetCommandFilter filter_;
+    bool utf8_;
+    LCharsetConverter fromClient_;
+    LCharsetConverter toClient_;
+    LString deferred_;
+};
+
+}  // namespace corvane
