@@ -2,11 +2,16 @@
 //
 // The program is where the layers meet: the server core starts up and is
 // handed the factory of its main window, which lives in gui/.
-#include "gui/MainFrame.h"
+#include "gui/frame/MainFrame.h"
+#include "gui/frame/StandardCommands.h"
 #include "toolkit/entry/ProgramEntry.h"
 #include "server/app/ServerApp.h"
 
-int programMain(corvane::LStringList& words) { return corvane::startServer(words, corvane::createMainFrame); }
+int programMain(corvane::LStringList& words)
+{
+    corvane::installStandardCommands();
+    return corvane::startServer(words, corvane::createMainFrame);
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {

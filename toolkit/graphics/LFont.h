@@ -18,6 +18,11 @@ public:
     // A keyed group: typeFace, pointSize, charSet, style, color.
     void transfer(LTransferContext& context) override;
 
+    // The system font dialog, starting from this font: screen fonts of fixed
+    // pitch, with colour, underline and strike-out. OK takes the chosen font
+    // and colour and returns true; cancel changes nothing.
+    bool choose(HWND owner);
+
     LString typeFace;
     int pointSize = 13;
     int charSet = 128;

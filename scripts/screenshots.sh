@@ -1,0 +1,61 @@
+#!/bin/bash
+# Screenshots of Corvd for docs/: the frame with each menu of its menu bar
+# open, and the tray popup. Corvd runs inside a Wine virtual desktop of its
+# own on a private Xvfb (or $DISPLAY), so the pictures have Wine-drawn
+# captions and a taskbar with the tray. Usage: screenshots.sh [FOLDER]
+# (default docs/).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+source "$CORVANE_ROOT/scripts/xdisplay.sh"
+
+out=${1:-$CORVANE_ROOT/docs}
+size=900x560
+desktop=corvshots
+
+bash "$CORVANE_ROOT/scripts/deps.sh"
+bash "$CORVANE_ROOT/scripts/build.sh"
+bash "$CORVANE_ROOT/scripts/wineprefix.sh"
+
+run=$CORVANE_BUILD/shots
+rm -rf "$run"
+mkdir -p "$run" "$out"
+cp "$CORVANE_BUILD"/bin/{Corvd,CorvdCon,CorvdService,CorvdShots}.exe "$run/"
+cp -r "$CORVANE_BUILD/bin/help" "$run/"
+# The frame where the pictures want it.
+printf '(com=(mainWin=(((40)(30)(720)(420))(0)(1))))' >"$run/Corvd.cfg"
+
+cleanup() {
+    corvane_wineserver -k 2>/dev/null || true
+    corvane_display_stop
+}
+trap cleanup EXIT
+corvane_display_start
+
+in_desktop() {
+    (cd "$run" && corvane_wine explorer "/desktop=$desktop,$size" "$@" </dev/null >/dev/null 2>&1)
+}
+# The virtual desktop is the top-left part of the X screen.
+shoot() {
+    sleep 1.5
+    import -display "$DISPLAY" -window root -crop "$size+0+0" +repage "$out/$1"
+    echo "$out/$1"
+}
+
+in_desktop Corvd.exe &
+server=$!
+in_desktop CorvdShots.exe escape   # waits for the frame
+sleep 2
+shoot corvd-frame.png
+i=1
+for letter in F E S W H; do
+    in_desktop CorvdShots.exe menu "$letter"
+    shoot "corvd-menu-$i-$letter.png"
+    in_desktop CorvdShots.exe escape
+    i=$((i + 1))
+done
+in_desktop CorvdShots.exe tray
+shoot corvd-tray-popup.png
+in_desktop CorvdShots.exe escape
+in_desktop CorvdShots.exe restore
+in_desktop CorvdShots.exe exit
+wait "$server" || true
