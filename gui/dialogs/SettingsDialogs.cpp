@@ -100,15 +100,8 @@ void comSetup(LDialog& dialog, void* context)
 {
     auto* form = static_cast<PortForm*>(context);
     form->store();
-    COMMCONFIG config = {};
-    config.dwSize = sizeof config;
-    config.wVersion = 1;
-    config.dcb = form->record.dcb.dcb;
-    config.dcb.DCBlength = sizeof(DCB);
-    if (CommConfigDialogA(form->record.dcb.portName.c_str(), dialog.handle(), &config)) {
-        form->record.dcb.dcb = config.dcb;
-        return;
-    }
+    // Takes over only the line settings the record keeps.
+    if (form->record.dcb.configDialog(dialog.handle())) return;
     if (GetLastError() == ERROR_CANCELLED) return;
     reportWindowsError(kComSetupFailed);
     showThreadMessages(0);

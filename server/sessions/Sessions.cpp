@@ -1,4 +1,4 @@
-// Until the sessions themselves exist, a connection of any kind admits its
+// Until the terminal session exists, its connection admits the
 // client and then serves it nothing: it keeps the client until the client
 // leaves or is disconnected.
 #include "server/sessions/Sessions.h"
@@ -29,11 +29,6 @@ void waitForClientToLeave(Connection& connection)
 
 }  // namespace
 
-
-void runSerialSession(Connection& connection)
-{
-    if (admitClient(connection)) waitForClientToLeave(connection);
-}
 
 void runTerminalSession(Connection& connection)
 {

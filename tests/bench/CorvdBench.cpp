@@ -9,7 +9,11 @@
 //                       beside the ceiling the session and relay pacing allow
 //   idle-cpu            CPU the server uses with 20 idle shell sessions
 //   max-sessions        how many shell sessions it holds at once (bounded)
-// Run it with scripts/bench.sh; it is not part of the test suite.
+//   serial-throughput   bytes per second each way through a serial port
+//                       session to a device on a pseudo-terminal, beside the
+//                       ceiling of its pacing (128 bytes per pass)
+// Run it with scripts/bench.sh; it is not part of the test suite. Names of
+// figures as arguments measure only those (`bench.sh serial-throughput`).
 
 #include <winsock2.h>
 #include <windows.h>
@@ -22,9 +26,11 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/PtyNullModem.h"
 #include "tests/support/TcpClient.h"
 #include "tests/support/TestFolder.h"
 
@@ -44,6 +50,16 @@ constexpr int kPromptRounds = 5;
 // one relay message per pass of at least 10 ms.
 constexpr double kRelayCeiling = 1000.0 / 0.025;
 constexpr double kSessionCeiling = 1000.0 / 0.010;
+// The serial session moves at most 128 bytes each way per pass, and a pass
+// sleeps 10 ms; a pseudo-terminal itself has no line speed. While the line
+// is quiet, each pass also waits out the line's 100 ms read time-out, so
+// bytes towards the line have the lower bound.
+constexpr double kSerialCeiling = 128 / 0.010;
+constexpr double kSerialQuietCeiling = 128 / 0.110;
+constexpr int kSerialBytes = 64 * 1024;
+constexpr int kSerialPiece = 1024;
+// COM numbers no process test uses.
+constexpr int kSerialCom = 61;
 
 double msSince(Clock::time_point start)
 {
@@ -57,11 +73,59 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::string configFor(int port)
+std::string configFor(int port, int serialPort)
 {
     return "; Corvd benchmark\r\n(\r\n com=(\r\n  logF=(0)\r\n  policyLocal=(2)\r\n  policyIntra=(2)\r\n )\r\n"
            " port=(\r\n  i=(\r\n   portNo=(" + std::to_string(port) +
-           ")\r\n   portType=(0)\r\n   lineModeF=(0)\r\n   echoF=(1)\r\n   openWindowF=(0)\r\n  )\r\n )\r\n)\r\n";
+           ")\r\n   portType=(0)\r\n   lineModeF=(0)\r\n   echoF=(1)\r\n   openWindowF=(0)\r\n  )\r\n"
+           "  i=(\r\n   portNo=(" + std::to_string(serialPort) + ")\r\n   portType=(1)\r\n   dcb=((COM" +
+           std::to_string(kSerialCom) + ")(9600)(8)(0)(0)(0)(0)(0))\r\n   echoF=(0)\r\n   openWindowF=(0)\r\n  )\r\n"
+           " )\r\n)\r\n";
+}
+
+// Bytes of a bulk transfer: letters, ending in the one '|'.
+std::string bulkBytes(int n)
+{
+    std::string bytes;
+    for (int i = 0; i < n - 1; ++i) bytes += static_cast<char>('a' + i % 26);
+    bytes += '|';
+    return bytes;
+}
+
+// Bytes per second from the device to the client and back through a
+// serial session; -1 where the transfer did not complete.
+void measureSerial(const std::string& folder, int serialPort, double& lineToClient, double& clientToLine)
+{
+    lineToClient = clientToLine = -1;
+    PtyNullModem cable(folder, kSerialCom, kSerialCom + 1);
+    TcpClient client;
+    if (!cable.ready() || !client.connect(serialPort, Deadline(milliseconds(10000)))) return;
+    // The port opens after the client's options; send until a marker passes.
+    bool started = false;
+    for (int attempt = 1; attempt < 30 && !started; ++attempt) {
+        std::string marker = "<ready" + std::to_string(attempt) + ">";
+        cable.sendFromDevice(marker);
+        started = client.receiveUntil(marker, Deadline(milliseconds(1000))).find(marker) != std::string::npos;
+    }
+    if (!started) return;
+
+    std::string bytes = bulkBytes(kSerialBytes);
+    Clock::time_point start = Clock::now();
+    // In pieces: a device write must not outlast its own time-out.
+    std::thread device([&] {
+        for (size_t at = 0; at < bytes.size(); at += kSerialPiece)
+            if (!cable.sendFromDevice(std::string_view(bytes).substr(at, kSerialPiece))) return;
+    });
+    std::string got = client.receiveUntil("|", Deadline(milliseconds(120000)));
+    double seconds = msSince(start) / 1000.0;
+    device.join();
+    if (got.size() == bytes.size()) lineToClient = got.size() / seconds;
+
+    start = Clock::now();
+    client.send(bytes);
+    got = cable.receiveAtDevice("|", Deadline(milliseconds(120000)));
+    seconds = msSince(start) / 1000.0;
+    if (got.size() == bytes.size()) clientToLine = got.size() / seconds;
 }
 
 // Connects and waits for the shell's first prompt; null when none came.
@@ -114,8 +178,14 @@ double processCpuMs(const std::string& program, const std::string& folder)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    auto wanted = [&](const char* figure) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == figure) return true;
+        return false;
+    };
     WSADATA wsa;
     WSAStartup(MAKEWORD(2, 2), &wsa);
 
@@ -126,7 +196,9 @@ int main()
     for (const char* name : {"Corvd.exe", "CorvdCon.exe"})
         fs::copy_file(builtProgram(name), folder + "\\" + name, fs::copy_options::overwrite_existing, error);
     int port = freeTcpPort();
-    std::ofstream(folder + "\\Corvd.cfg", std::ios::binary) << configFor(port);
+    int serialPort = freeTcpPort();
+    while (serialPort == port) serialPort = freeTcpPort();
+    std::ofstream(folder + "\\Corvd.cfg", std::ios::binary) << configFor(port, serialPort);
     {
         std::ofstream big(folder + "\\big.txt", std::ios::binary);
         std::string line(78, 'x');
@@ -140,64 +212,84 @@ int main()
         return 1;
     }
 
-    // (a) connect to prompt
-    std::vector<double> prompts;
-    for (int i = 0; i < kPromptRounds; ++i) {
-        double ms = 0;
-        if (openSession(port, &ms)) prompts.push_back(ms);
+    if (wanted("connect-to-prompt")) {
+        // (a) connect to prompt
+        std::vector<double> prompts;
+        for (int i = 0; i < kPromptRounds; ++i) {
+            double ms = 0;
+            if (openSession(port, &ms)) prompts.push_back(ms);
+        }
+        std::printf("connect-to-prompt   median %.0f ms over %zu sessions\n", median(prompts), prompts.size());
     }
-    std::printf("connect-to-prompt   median %.0f ms over %zu sessions\n", median(prompts), prompts.size());
 
-    // (b) keystroke to echo
-    std::vector<double> echoes;
-    if (auto session = openSession(port)) {
-        for (int i = 0; i < kEchoRounds; ++i) {
-            char key[2] = {static_cast<char>('a' + i % 26), 0};
+    if (wanted("keystroke-echo")) {
+        // (b) keystroke to echo
+        std::vector<double> echoes;
+        if (auto session = openSession(port)) {
+            for (int i = 0; i < kEchoRounds; ++i) {
+                char key[2] = {static_cast<char>('a' + i % 26), 0};
+                Clock::time_point start = Clock::now();
+                session->send(key);
+                std::string got = session->receiveUntil(key, Deadline(milliseconds(5000)));
+                if (!got.empty() && got.back() == key[0]) echoes.push_back(msSince(start));
+            }
+        }
+        std::printf("keystroke-echo      median %.1f ms over %zu keys\n", median(echoes), echoes.size());
+    }
+
+    if (wanted("output-throughput")) {
+        // (c) output throughput
+        if (auto session = openSession(port)) {
             Clock::time_point start = Clock::now();
-            session->send(key);
-            std::string got = session->receiveUntil(key, Deadline(milliseconds(5000)));
-            if (!got.empty() && got.back() == key[0]) echoes.push_back(msSince(start));
+            session->send("type big.txt\r\n");
+            std::string got = session->receiveUntil(">", Deadline(milliseconds(120000)));
+            double seconds = msSince(start) / 1000.0;
+            std::printf("output-throughput   %.0f bytes/s (%zu bytes in %.1f s); ceiling %.0f bytes/s (relay %.0f, session %.0f)\n",
+                        got.size() / seconds, got.size(), seconds, std::min(kRelayCeiling, kSessionCeiling),
+                        kRelayCeiling, kSessionCeiling);
         }
     }
-    std::printf("keystroke-echo      median %.1f ms over %zu keys\n", median(echoes), echoes.size());
 
-    // (c) output throughput
-    if (auto session = openSession(port)) {
-        Clock::time_point start = Clock::now();
-        session->send("type big.txt\r\n");
-        std::string got = session->receiveUntil(">", Deadline(milliseconds(120000)));
-        double seconds = msSince(start) / 1000.0;
-        std::printf("output-throughput   %.0f bytes/s (%zu bytes in %.1f s); ceiling %.0f bytes/s (relay %.0f, session %.0f)\n",
-                    got.size() / seconds, got.size(), seconds, std::min(kRelayCeiling, kSessionCeiling),
-                    kRelayCeiling, kSessionCeiling);
-    }
-
-    // (d) CPU with idle sessions
-    {
-        std::vector<std::unique_ptr<TcpClient>> idle;
-        for (int i = 0; i < kIdleSessions; ++i)
-            if (auto session = openSession(port)) idle.push_back(std::move(session));
-        Sleep(2000);
-        double before = processCpuMs("Corvd.exe", folder);
-        double relaysBefore = processCpuMs("CorvdCon.exe", "");
-        Clock::time_point start = Clock::now();
-        Sleep(10000);
-        double used = processCpuMs("Corvd.exe", folder) - before;
-        double relays = processCpuMs("CorvdCon.exe", "") - relaysBefore;
-        double elapsed = msSince(start);
-        std::printf("idle-cpu            server %.2f %%, its relays together %.2f %% of one core with %zu idle sessions\n",
-                    100.0 * used / elapsed, 100.0 * relays / elapsed, idle.size());
-    }
-
-    // (e) concurrent sessions
-    {
-        std::vector<std::unique_ptr<TcpClient>> held;
-        while (static_cast<int>(held.size()) < kMaxSessionsTried) {
-            auto session = openSession(port);
-            if (!session) break;
-            held.push_back(std::move(session));
+    if (wanted("idle-cpu")) {
+        // (d) CPU with idle sessions
+        {
+            std::vector<std::unique_ptr<TcpClient>> idle;
+            for (int i = 0; i < kIdleSessions; ++i)
+                if (auto session = openSession(port)) idle.push_back(std::move(session));
+            Sleep(2000);
+            double before = processCpuMs("Corvd.exe", folder);
+            double relaysBefore = processCpuMs("CorvdCon.exe", "");
+            Clock::time_point start = Clock::now();
+            Sleep(10000);
+            double used = processCpuMs("Corvd.exe", folder) - before;
+            double relays = processCpuMs("CorvdCon.exe", "") - relaysBefore;
+            double elapsed = msSince(start);
+            std::printf("idle-cpu            server %.2f %%, its relays together %.2f %% of one core with %zu idle sessions\n",
+                        100.0 * used / elapsed, 100.0 * relays / elapsed, idle.size());
         }
-        std::printf("max-sessions        %zu (tried up to %d)\n", held.size(), kMaxSessionsTried);
+    }
+
+    if (wanted("max-sessions")) {
+        // (e) concurrent sessions
+        {
+            std::vector<std::unique_ptr<TcpClient>> held;
+            while (static_cast<int>(held.size()) < kMaxSessionsTried) {
+                auto session = openSession(port);
+                if (!session) break;
+                held.push_back(std::move(session));
+            }
+            std::printf("max-sessions        %zu (tried up to %d)\n", held.size(), kMaxSessionsTried);
+        }
+    }
+
+    if (wanted("serial-throughput")) {
+        // (f) serial port session, both ways
+        double lineToClient = 0, clientToLine = 0;
+        measureSerial(folder, serialPort, lineToClient, clientToLine);
+        std::printf("serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
+                    "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
+                    "line)\n",
+                    lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
     }
 
     server.kill();
