@@ -114,9 +114,8 @@ void accountConfigMode(AccountConfigContext& context)
         {
             // The record lives in the shared configuration, which the
             // operator's windows read at the same time.
-            if (context.accountLock) context.accountLock->enter();
+            LLock lock(context.accountLock);
             reply = applyAccountCommand(*context.account, command);
-            if (context.accountLock) context.accountLock->leave();
         }
         if (!reply.empty()) client->write(reply);
         if (context.accountsChanged) context.accountsChanged();
@@ -125,9 +124,8 @@ void accountConfigMode(AccountConfigContext& context)
         LString line;
         int end = readLine(reader, line, client);
         if (context.sessionLock) {
-            context.sessionLock->leave();
+            LUnlock release(*context.sessionLock);
             Sleep(kLockPauseMs);
-            context.sessionLock->enter();
         }
         client->write(kLineEnd);
         line.trimRight("\r\n");
