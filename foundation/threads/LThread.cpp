@@ -2,6 +2,8 @@
 
 #include <process.h>
 
+#include <vector>
+
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/threads/ThreadWake.h"
 
@@ -19,7 +21,7 @@ struct Registry {
     int count = 0;
     // Handles of self-deleting threads whose objects are gone but whose
     // operating-system threads may still be on their way out.
-    LPtrArray departing;
+    std::vector<LHandle> departing;
 };
 
 // Never destroyed: threads may still end after the library shut-down.
@@ -75,15 +77,11 @@ bool hasEnded(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJ
 void addDeparting(HANDLE thread)
 {
     LLock lock(registryLock());
-    LPtrArray& departing = registry().departing;
-    for (int i = departing.count() - 1; i >= 0; --i) {
-        HANDLE gone = departing.get<void>(i);
-        if (hasEnded(gone)) {
-            CloseHandle(gone);
-            departing.removeAt(i);
-        }
+    std::vector<LHandle>& departing = registry().departing;
+    for (size_t i = departing.size(); i-- > 0;) {
+        if (hasEnded(departing[i])) departing.erase(departing.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    departing.append(thread);
+    departing.emplace_back(thread);
 }
 
 
@@ -105,14 +103,13 @@ void stopThreadRegistry()
     LLock lock(registryLock());
     // Threads still running need it to find their way out.
     if (!gRegistry || gRegistry->count > 0) return;
-    for (int i = 0; i < gRegistry->departing.count(); ++i) CloseHandle(gRegistry->departing.get<void>(i));
     delete gRegistry;
     gRegistry = nullptr;
 }
 
 bool endSelfDeletingThreads(int milliseconds)
 {
-    LPtrArray waitFor;
+    std::vector<LHandle> waitFor;
     {
         LLock lock(registryLock());
         if (!gRegistry) return true;
@@ -125,21 +122,20 @@ bool endSelfDeletingThreads(int milliseconds)
                 if (!thread->selfDelete_ || thread->threadId() == GetCurrentThreadId()) continue;
                 thread->stopFlag_ = true;
                 thread->wake_.set();
-                HANDLE copy = nullptr;
-                if (DuplicateHandle(GetCurrentProcess(), thread->thread_, GetCurrentProcess(), &copy, SYNCHRONIZE,
-                                    FALSE, 0))
-                    waitFor.append(copy);
+                LHandle copy;
+                if (DuplicateHandle(GetCurrentProcess(), thread->thread_, GetCurrentProcess(), copy.receive(),
+                                    SYNCHRONIZE, FALSE, 0))
+                    waitFor.push_back(std::move(copy));
             }
         }
-        for (int i = 0; i < gRegistry->departing.count(); ++i) waitFor.append(gRegistry->departing.get<void>(i));
+        for (LHandle& departing : gRegistry->departing) waitFor.push_back(std::move(departing));
         gRegistry->departing.clear();
     }
     DWORD start = GetTickCount();
     bool allEnded = true;
-    for (int i = 0; i < waitFor.count(); ++i) {
-        HANDLE thread = waitFor.get<void>(i);
-        if (WaitForSingleObject(thread, toWaitTime(remainingWaitTime(milliseconds, start))) != WAIT_OBJECT_0) allEnded = false;
-        CloseHandle(thread);
+    for (const LHandle& thread : waitFor) {
+        DWORD wait = toWaitTime(remainingWaitTime(milliseconds, start));
+        if (WaitForSingleObject(thread, wait) != WAIT_OBJECT_0) allEnded = false;
     }
     return allEnded;
 }
@@ -262,7 +258,7 @@ unsigned __stdcall LThread::entry(void* block)
         HANDLE own = nullptr;
         if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &own, SYNCHRONIZE, FALSE,
                             0))
-            addDeparting(own);
+            addDeparting(own);  // owned by the list from here on
     }
     if (unregisterThread(thread, id)) thread->finish();
     return 0;
