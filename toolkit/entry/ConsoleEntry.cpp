@@ -4,12 +4,12 @@
 
 namespace corvane {
 
-int runConsoleProgram(int argc, char** argv)
+int runConsoleProgram(int argc, char** argv, ProgramMain main)
 {
     libraryStartup(nullptr);
     LStringList words;
     for (int i = 1; i < argc; ++i) words.append(argv[i]);
-    return programMain(words);
+    return main(words);
 }
 
 }  // namespace corvane
