@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <winsock2.h>
-
 #include <optional>
 #include <string>
 
@@ -155,6 +153,19 @@ protected:
                          Deadline(std::chrono::seconds(30)));
     }
 
+    // Starts the service, whose server gives up with `serverStatus`: the
+    // service stops and tells the control manager the status.
+    void expectStartToFailWithServerStatus(DWORD serverStatus)
+    {
+        sc("start CorvdService");
+        ASSERT_TRUE(logged(folder, serviceLogName, startFailedText)) << folder.readFile(serviceLogName);
+        ASSERT_TRUE(waitForState(SERVICE_STOPPED));
+        std::optional<SERVICE_STATUS> status = serviceStatus();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->dwWin32ExitCode, static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR));
+        EXPECT_EQ(status->dwServiceSpecificExitCode, serverStatus);
+    }
+
     // Installs from the menu of a server in the test's folder, then closes
     // that server: the service's own would find the folder locked.
     void installAndCloseServer(int portNo)
@@ -255,37 +266,21 @@ TEST_F(ServiceControlTest, AServerAlreadyRunningInTheFolderMakesTheServiceStopWi
     ChildProcess& server = startServer(folder, freeTcpPort());
     ASSERT_EQ(menuCommand(server, installCommand), installedText);
 
-    sc("start CorvdService");
-    ASSERT_TRUE(logged(folder, serviceLogName, startFailedText)) << folder.readFile(serviceLogName);
-    ASSERT_TRUE(waitForState(SERVICE_STOPPED));
-    std::optional<SERVICE_STATUS> status = serviceStatus();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->dwWin32ExitCode, static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR));
-    EXPECT_EQ(status->dwServiceSpecificExitCode, 2u);
+    expectStartToFailWithServerStatus(2);
     EXPECT_TRUE(server.running()) << "the server started by hand is left alone";
 }
 
 TEST_F(ServiceControlTest, AServerThatCannotListenOnAnyPortStopsTheService)
 {
-    // The only port is taken by someone else.
+    // The only port is taken by another server, in a folder of its own.
     int portNo = freeTcpPort();
-    SOCKET holder = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(static_cast<u_short>(portNo));
-    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(holder, 1), 0);
+    TestFolder other;
+    other.copyPrograms();
+    startServer(other, portNo);
+    ASSERT_TRUE(waitForPort(portNo));
 
     installAndCloseServer(freeTcpPort());
     prepare(folder, portNo);
-    sc("start CorvdService");
-    ASSERT_TRUE(logged(folder, serviceLogName, startFailedText)) << folder.readFile(serviceLogName);
-    ASSERT_TRUE(waitForState(SERVICE_STOPPED));
-    std::optional<SERVICE_STATUS> status = serviceStatus();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(status->dwWin32ExitCode, static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR));
-    EXPECT_EQ(status->dwServiceSpecificExitCode, 3u);
+    expectStartToFailWithServerStatus(3);
     EXPECT_TRUE(logged(folder, serverLogName, "サービスとしての起動を中止します")) << folder.readFile(serverLogName);
-    closesocket(holder);
 }
