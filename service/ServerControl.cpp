@@ -12,7 +12,6 @@ constexpr const char* kStartingLine = "実行ファイル %s を起動します"
 constexpr const char* kCannotStart = "本体 (%s) を起動できません";
 constexpr const char* kStartFailed =
     "本体の起動に失敗しました。別のインスタンスが実行されていないか確認してください。";
-constexpr const char* kServerStatusLine = "本体の終了コード: %lu";
 constexpr const char* kStartedLine = "起動しました";
 constexpr const char* kWindowMissing = "本体のウィンドウが見つかりません";
 constexpr const char* kClosedLine = "本体を終了しました";
@@ -21,6 +20,7 @@ constexpr const char* kWouldNotClose = "本体を終了できません";
 // A server that cannot run (another instance holds the lock, no window, no
 // port) ends within this time.
 constexpr DWORD kStartCheckMs = 2000;
+constexpr DWORD kStartupLimitMs = 60000;
 // The window is looked for every 50 ms, 101 times: about five seconds.
 constexpr DWORD kClosePollMs = 50;
 constexpr int kCloseLooks = 101;
@@ -44,9 +44,16 @@ bool startServerProcess(LProcess& server, DWORD& serverStatus)
         return false;
     }
 
-    // Waiting on the process rather than sleeping: a server that gives up
-    // early is seen at once, one that runs is given the full time.
-    if (WaitForSingleObject(server.processHandle(), kStartCheckMs) == WAIT_OBJECT_0) {
+    // The server's start-up is over once it waits in its message loop; a
+    // loaded machine may take longer than the 2 s for that, and a server
+    // found "running" halfway through its start-up could still give up.
+    // Then 2 s of grace as before, on the process rather than asleep, so a
+    // server that gives up is seen at once.
+    DWORD began = GetTickCount();
+    WaitForInputIdle(server.processHandle(), kStartupLimitMs);
+    DWORD waited = GetTickCount() - began;
+    DWORD grace = waited < kStartCheckMs ? kStartCheckMs - waited : 0;
+    if (WaitForSingleObject(server.processHandle(), grace) == WAIT_OBJECT_0) {
         DWORD status = 0;
         if (!GetExitCodeProcess(server.processHandle(), &status)) {
             reportWindowsError("GetExitCodeProcess() failed");
@@ -55,7 +62,7 @@ bool startServerProcess(LProcess& server, DWORD& serverStatus)
         if (status != 0) {
             serverStatus = status;
             reportError("%s", kStartFailed);
-            printMessage(kServerStatusLine, static_cast<unsigned long>(status));
+            printMessage(kServerEndedLine, static_cast<unsigned long>(status));
             return false;
         }
     }

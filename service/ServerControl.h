@@ -10,12 +10,15 @@
 
 namespace corvane {
 
+// Written when the server has ended, with its exit status.
+constexpr const char* kServerEndedLine = "本体が終了しました（終了コード %lu）";
+
 // The service's own error codes, reported as Windows errors.
 constexpr DWORD kServerWindowMissingError = 61442;
 constexpr DWORD kServerWouldNotCloseError = 61443;
 
 // Starts "Corvd.exe -service" from the program's folder into `server` and
-// gives it 2 s to fail. False (reported) when it could not be started or
+// gives it its start-up and 2 s more to fail. False (reported) when it could not be started or
 // ended with a non-zero status meanwhile; `serverStatus` is then that status
 // (0 when it never ran).
 bool startServerProcess(LProcess& server, DWORD& serverStatus);

@@ -32,7 +32,6 @@ constexpr const char* kRegisteredLine = "登録を要求しました";
 constexpr const char* kWaitingLine = "待機状態に入ります";
 constexpr const char* kEndingLine = "サービスを終了します";
 constexpr const char* kStopRequestedLine = "終了要請を受け取りました";
-constexpr const char* kServerEndedLine = "本体が終了しました（終了コード %lu）";
 constexpr int kStartedByHandStatus = 1;
 constexpr DWORD kAcceptedControls = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN;
 constexpr DWORD kWaitHintMs = 2000;

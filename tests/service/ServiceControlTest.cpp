@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <optional>
 #include <string>
 
@@ -99,6 +101,36 @@ void removeLeftoverService()
     waitUntilRemoved();
 }
 
+// The server the running service started: the Corvd.exe whose parent is
+// the service's process. Null when there is none.
+HANDLE openServiceServer()
+{
+    DWORD servicePid = 0;
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (!manager) return nullptr;
+    if (SC_HANDLE service = OpenServiceA(manager, serviceName, SERVICE_QUERY_STATUS)) {
+        SERVICE_STATUS_PROCESS status{};
+        DWORD needed = 0;
+        if (QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status), sizeof status,
+                                 &needed))
+            servicePid = status.dwProcessId;
+        CloseServiceHandle(service);
+    }
+    CloseServiceHandle(manager);
+    if (!servicePid) return nullptr;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+    HANDLE server = nullptr;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more && !server; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == servicePid && lstrcmpiA(entry.szExeFile, "Corvd.exe") == 0)
+            server = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return server;
+}
+
 bool contains(const std::string& text, const std::string& wanted) { return text.find(wanted) != std::string::npos; }
 
 class ServiceControlTest : public ProgramTest {
@@ -159,11 +191,21 @@ protected:
     {
         sc("start CorvdService");
         ASSERT_TRUE(logged(folder, serviceLogName, startFailedText)) << folder.readFile(serviceLogName);
-        ASSERT_TRUE(waitForState(SERVICE_STOPPED));
+        expectStoppedWithServerStatus(serverStatus);
+        EXPECT_FALSE(contains(folder.readFile(serviceLogName), "待機状態に入ります")) << "reported running";
+    }
+
+    // The service stopped and told the control manager why: its server
+    // ended with `serverStatus`.
+    void expectStoppedWithServerStatus(DWORD serverStatus)
+    {
+        ASSERT_TRUE(waitForState(SERVICE_STOPPED)) << folder.readFile(serviceLogName);
         std::optional<SERVICE_STATUS> status = serviceStatus();
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(status->dwWin32ExitCode, static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR));
         EXPECT_EQ(status->dwServiceSpecificExitCode, serverStatus);
+        EXPECT_TRUE(logged(folder, serviceLogName, "本体が終了しました（終了コード " + std::to_string(serverStatus) + "）"))
+            << folder.readFile(serviceLogName);
     }
 
     // Installs from the menu of a server in the test's folder, then closes
@@ -231,6 +273,24 @@ TEST_F(ServiceControlTest, RemovingARunningServiceStopsItsServerFirst)
     EXPECT_TRUE(waitUntilRemoved());
     EXPECT_TRUE(logged(folder, serviceLogName, "本体を終了しました")) << folder.readFile(serviceLogName);
     EXPECT_TRUE(logged(folder, serverLogName, "終了"));
+}
+
+TEST_F(ServiceControlTest, AServerThatEndsWhileTheServiceRunsStopsTheServiceWithItsStatus)
+{
+    int portNo = freeTcpPort();
+    installAndCloseServer(portNo);
+    EXPECT_EQ(sc("start CorvdService"), 0u);
+    ASSERT_TRUE(waitForState(SERVICE_RUNNING)) << folder.readFile(serviceLogName);
+    ASSERT_TRUE(waitForPort(portNo));
+
+    constexpr DWORD crashStatus = 77;
+    HANDLE server = openServiceServer();
+    ASSERT_NE(server, nullptr) << "the service's server was not found";
+    ASSERT_TRUE(TerminateProcess(server, crashStatus));
+    WaitForSingleObject(server, Deadline().remainingMs());
+    CloseHandle(server);
+
+    expectStoppedWithServerStatus(crashStatus);
 }
 
 TEST_F(ServiceControlTest, InstallingTwiceSaysItMayBeInstalledAlready)

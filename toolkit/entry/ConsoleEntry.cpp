@@ -4,12 +4,12 @@
 
 namespace corvane {
 
-int runConsoleProgram(int argc, char** argv, ProgramMain main)
+int runConsoleProgram(int argc, char** argv, ProgramMain programMain)
 {
     libraryStartup(nullptr);
     LStringList words;
     for (int i = 1; i < argc; ++i) words.append(argv[i]);
-    return main(words);
+    return programMain(words);
 }
 
 }  // namespace corvane

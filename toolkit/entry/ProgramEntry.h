@@ -21,9 +21,9 @@ using ProgramMain = int (*)(const LStringList& words);
 // that nothing ends would keep it from ever exiting.
 enum class AfterMain { kMessageLoop, kEnd };
 
-int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain main,
+int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain programMain,
                        AfterMain after = AfterMain::kMessageLoop);
-int runConsoleProgram(int argc, char** argv, ProgramMain main);
+int runConsoleProgram(int argc, char** argv, ProgramMain programMain);
 
 // Recorded by the entry point before anything else runs.
 void setProgramInstance(HINSTANCE instance, int showCommand);

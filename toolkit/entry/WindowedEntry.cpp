@@ -19,7 +19,7 @@ void initCommonControls()
 
 namespace corvane {
 
-int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain main,
+int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain programMain,
                        AfterMain after)
 {
     setProgramInstance(instance, showCommand);
@@ -29,7 +29,7 @@ int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, P
     // A start-up that fails ends the process with its status; otherwise a
     // program with windows lives in its message loop until the main window
     // is destroyed.
-    int result = main(words);
+    int result = programMain(words);
     if (result != 0 || after == AfterMain::kEnd) return result;
     return runMessageLoop();
 }
