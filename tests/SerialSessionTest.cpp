@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;
