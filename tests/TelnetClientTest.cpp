@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;
