@@ -39,9 +39,9 @@ endfunction()
 
 # corvane_tests(NAME [DIR dir] [LOCK resource] LINK libs...)
 # One gtest executable from the folder's tests/*.cpp (or DIR/*.cpp), run
-# under Wine, with googletest's own main. Tests that share something only
-# one can use at a time (the one NT service of the machine) name it as
-# LOCK, and ctest runs them one after another.
+# under Wine, with googletest's own main and the shared test support.
+# Tests that share something only one can use at a time (the one NT service
+# of the machine) name it as LOCK, and ctest runs them one after another.
 function(corvane_tests name)
   cmake_parse_arguments(arg "" "DIR;LOCK" "LINK" ${ARGN})
   if(NOT arg_DIR)
@@ -54,7 +54,7 @@ function(corvane_tests name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_LINK} corvtestsupport GTest::gmock GTest::gtest_main)
   corvane_target(${name})
   # Discovery runs at test time, under the emulator, so a build never
   # needs Wine. Wine's first start in a fresh session can be slow.

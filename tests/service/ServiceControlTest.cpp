@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <tlhelp32.h>
+#include <winsvc.h>
 
 #include <optional>
 #include <string>
+
+using namespace corvane::testing;
 
 namespace {
 
