@@ -3,7 +3,8 @@
 #include "foundation/pipes/LAnonymousPipe.h"
 #include "foundation/processes/LAsyncReader.h"
 #include "foundation/processes/LAsyncWriter.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/FunctionThread.h"
 
 namespace corvane {
 namespace {

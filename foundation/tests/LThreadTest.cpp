@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "foundation/reporting/ErrorReporter.h"
-#include "foundation/tests/CapturedErrors.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/FunctionThread.h"
 
 namespace corvane {
 namespace {
