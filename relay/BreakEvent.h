@@ -5,11 +5,12 @@
 
 namespace corvane {
 
-// Sends Ctrl+Break to the interpreter's process group. Where the system
-// cannot deliver one (Wine implements only Ctrl+C), Ctrl+C goes instead: it
-// stops the same console programs, and a user who pressed Ctrl+Break wants
-// the running program stopped, not an error in a log nobody reads. True
-// when either event went out.
+// Sends Ctrl+Break to the interpreter's process group. A user who presses
+// it wants the running program stopped, so where the system cannot deliver
+// one (Wine implements only Ctrl+C, and delivers that only to programs that
+// asked for it) Ctrl+C goes instead, and the programs the interpreter runs
+// are then ended as Ctrl+Break ends a console program; the interpreter
+// itself stays and shows its prompt. True when an event went out.
 bool sendBreak(LProcess& interpreter);
 
 }  // namespace corvane

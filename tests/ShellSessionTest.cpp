@@ -201,8 +201,9 @@ TEST_F(ShellSessionTest, ShellStaysWhenTheClientLeavesWithContWoClient)
 
 namespace {
 
-// The process id of the relay the server started, 0 when there is none.
-DWORD relayOf(DWORD serverPid)
+// The process id of a running child of parent with that program name, 0
+// when there is none.
+DWORD childOf(DWORD parent, const char* exeName)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return 0;
@@ -210,11 +211,14 @@ DWORD relayOf(DWORD serverPid)
     entry.dwSize = sizeof entry;
     DWORD found = 0;
     for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-        if (entry.th32ParentProcessID == serverPid && lstrcmpiA(entry.szExeFile, "CorvdCon.exe") == 0)
+        if (parent != 0 && entry.th32ParentProcessID == parent && lstrcmpiA(entry.szExeFile, exeName) == 0)
             found = entry.th32ProcessID;
     CloseHandle(snapshot);
     return found;
 }
+
+// The relay the server started.
+DWORD relayOf(DWORD serverPid) { return childOf(serverPid, "CorvdCon.exe"); }
 
 }  // namespace
 
@@ -225,8 +229,10 @@ TEST_F(ShellSessionTest, CtrlCStopsALongProgramAndTheNextCommandRuns)
     startServer("");
     waitForShell();
     client.send("ping -n 30 127.0.0.1\r\n");
-    std::string started = client.receiveUntil("127.0.0.1", Deadline(20s));
-    ASSERT_NE(started.find("127.0.0.1"), std::string::npos) << started;
+    // The program is running once it is there (its output may be held back
+    // until it ends).
+    auto ping = [&] { return childOf(childOf(relayOf(server->pid()), "cmd.exe"), "ping.exe"); };
+    ASSERT_TRUE(waitUntil([&] { return ping() != 0; }, Deadline(20s)));
     client.send("\x03");
     // Far less than the 30 s the program would take.
     std::string stopped = client.receiveUntil(kPrompt, Deadline(10s));
@@ -248,12 +254,20 @@ TEST_F(ShellSessionTest, AFolderWithBlanksAndJapaneseIsTheInitialDirectory)
 
 TEST_F(ShellSessionTest, AFileWithAJapaneseNameIsMadeListedAndReadBack)
 {
-    startServer("");
+    // Typed through the input pipe: Wine's console turns double-byte
+    // characters typed as key records into "・".
+    startServer("keyRecordF=(0)");
     waitForShell();
-    run("echo 中身です>日本語の名前.txt\r\n");
-    std::string listing = run("dir /b 日本語*\r\n");
+    // The redirection's ">" is no prompt: wait for the whole prompt.
+    const std::string prompt = windowsPath(folder.path()) + ">";
+    auto command = [&](const std::string& line) {
+        client.send(line);
+        return client.receiveUntil(prompt, Deadline(20s));
+    };
+    command("echo 中身です>日本語の名前.txt\r\n");
+    std::string listing = command("dir /b 日本語*\r\n");
     EXPECT_NE(listing.find("日本語の名前.txt"), std::string::npos) << listing;
-    std::string content = run("type 日本語の名前.txt\r\n");
+    std::string content = command("type 日本語の名前.txt\r\n");
     EXPECT_NE(content.find("中身です"), std::string::npos) << content;
     EXPECT_TRUE(folder.exists("日本語の名前.txt"));
 }
