@@ -9,6 +9,8 @@
 
 #include <tlhelp32.h>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,6 +3,7 @@
 #include "server/ports/Connection.h"
 #include "server/telnet/Login.h"
 #include "server/telnet/TelnetNegotiation.h"
+#include "server/telnet/TelnetOptions.h"
 
 namespace corvane {
 
@@ -18,14 +19,21 @@ bool admitClient(Connection& connection)
         LLock hold(connection.lock());
         copyPortRecord(connection.record(), record);
     }
-    negotiateOptions(client, record.supressGA);
+    TelnetOptionState& options = connection.telnetOptions();
+    options.supressGA = &record.supressGA;
+    options.offerEcho = record.offerEchoF != 0;
+    options.echoing = record.echoF != 0;
+    negotiateOptions(client, options);
     {
         LLock hold(connection.lock());
         connection.record().supressGA = record.supressGA;
     }
+    // From here on the session, the login included, reads the client
+    // through its Telnet filter and character set.
+    connection.startClientStream(record);
 
     AccessRequest request;
-    request.client = client;
+    request.client = connection.client();
     request.peerAddress = connection.peerAddress();
     request.localAddress = connection.localAddress();
     request.settings = &connection.settings();

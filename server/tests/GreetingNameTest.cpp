@@ -2,7 +2,7 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/reporting/ThreadMessages.h"
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "server/sessions/GreetingName.h"
 
 namespace corvane {
