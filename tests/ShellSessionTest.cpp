@@ -256,9 +256,7 @@ TEST_F(ShellSessionTest, AFolderWithBlanksAndJapaneseIsTheInitialDirectory)
 
 TEST_F(ShellSessionTest, AFileWithAJapaneseNameIsMadeListedAndReadBack)
 {
-    // Typed through the input pipe: Wine's console turns double-byte
-    // characters typed as key records into "・".
-    startServer("keyRecordF=(0)");
+    startServer("");
     waitForShell();
     // The redirection's ">" is no prompt: wait for the whole prompt.
     const std::string prompt = windowsPath(folder.path()) + ">";
