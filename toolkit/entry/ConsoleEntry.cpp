@@ -11,7 +11,7 @@ namespace corvane {
 // not from the C runtime's argv: the server quotes what it passes (a home
 // folder with blanks, an exit command with quotes) for this one splitter,
 // which knows double-byte characters and has no backslash escapes.
-int runConsoleProgram(int, char**)
+int runConsoleProgram(int, char**, ProgramMain programMain)
 {
     libraryStartup(nullptr);
     LStringList words;
