@@ -227,20 +227,40 @@ DWORD relayOf(DWORD serverPid) { return childOf(serverPid, "CorvdCon.exe"); }
 TEST_F(ShellSessionTest, CtrlCStopsALongProgramAndTheNextCommandRuns)
 {
     // The port's default ctrlBreakCode is 0x03: a Ctrl+Break, which Wine
-    // cannot deliver; it must stop the program all the same.
+    // cannot deliver; it must stop the program all the same. Linux telnet
+    // sends Ctrl+C as IAC IP and asks with IAC DO TIMING-MARK to hear when
+    // it has been dealt with.
+    using namespace std::string_literals;
+    struct {
+        const char* name;
+        std::string interrupt;
+        std::string reply;
+    } rows[] = {
+        {"0x03", "\x03", ""},
+        {"IAC IP", "\xFF\xF4\xFF\xFD\x06"s, "\xFF\xFB\x06"s},
+    };
     startServer("");
     waitForShell();
-    client.send("ping -n 30 127.0.0.1\r\n");
-    // The program is running once it is there (its output may be held back
-    // until it ends).
-    auto ping = [&] { return childOf(childOf(relayOf(server->pid()), "cmd.exe"), "ping.exe"); };
-    ASSERT_TRUE(waitUntil([&] { return ping() != 0; }, Deadline(20s)));
-    client.send("\x03");
-    // Far less than the 30 s the program would take.
-    std::string stopped = client.receiveUntil(kPrompt, Deadline(10s));
-    ASSERT_NE(stopped.find(kPrompt), std::string::npos) << stopped;
-    std::string out = run("echo after-ping\r\n");
-    EXPECT_NE(out.find("after-ping"), std::string::npos) << out;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        client.send("ping -n 30 127.0.0.1\r\n");
+        // The program is running once it is there (its output may be held
+        // back until it ends).
+        auto ping = [&] { return childOf(childOf(relayOf(server->pid()), "cmd.exe"), "ping.exe"); };
+        ASSERT_TRUE(waitUntil([&] { return ping() != 0; }, Deadline(20s)));
+        client.send(row.interrupt);
+        // Far less than the 30 s the program would take.
+        std::string stopped = client.receiveUntil(kPrompt, Deadline(10s));
+        ASSERT_NE(stopped.find(kPrompt), std::string::npos) << stopped;
+        if (!row.reply.empty()) {
+            // The timing mark is answered once the interrupt has been passed
+            // on, before or after the prompt.
+            if (stopped.find(row.reply) == std::string::npos) stopped += client.receiveUntil(row.reply, Deadline(10s));
+            EXPECT_NE(stopped.find(row.reply), std::string::npos) << stopped;
+        }
+        std::string out = run("echo after-ping\r\n");
+        EXPECT_NE(out.find("after-ping"), std::string::npos) << out;
+    }
 }
 
 TEST_F(ShellSessionTest, AFolderWithBlanksAndJapaneseIsTheInitialDirectory)
