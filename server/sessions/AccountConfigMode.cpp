@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "foundation/streams/LBufferedStream.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/reporting/ThreadMessages.h"
 #include "server/telnet/LineInput.h"
 #include "server/config/PasswordDigest.h"
