@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "relay/InputPump.h"
 #include "relay/InterpreterEnd.h"
 #include "relay/KeyInjector.h"

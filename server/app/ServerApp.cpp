@@ -6,6 +6,7 @@
 
 #include "foundation/reporting/Desktop.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/network/HostAddress.h"
 #include "foundation/core/Library.h"
 #include "foundation/files/ModulePath.h"

@@ -1,6 +1,6 @@
 #include "server/ports/Connection.h"
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/network/HostAddress.h"
 #include "server/app/ConnectionWindow.h"
 #include "server/app/ServerWindow.h"

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/network/LSocket.h"
 #include "server/ports/Connection.h"
 #include "server/app/ServerWindow.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "foundation/streams/LBufferedStream.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/reporting/ThreadMessages.h"
 #include "server/telnet/LineInput.h"
 #include "server/config/PasswordDigest.h"

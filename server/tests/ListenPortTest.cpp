@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/Deadline.h"
