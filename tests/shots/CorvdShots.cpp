@@ -28,7 +28,8 @@ constexpr int kExitCommand = 1004;
 
 HWND findFrame()
 {
-    for (int tries = 0; tries < 100; ++tries) {
+    // Generous: a loaded machine may take long to start Wine and the server.
+    for (int tries = 0; tries < 600; ++tries) {
         if (HWND frame = FindWindowA(kFrameClass, nullptr)) return frame;
         Sleep(100);
     }
