@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace corvane::test {
+namespace corvane::testing {
 
 constexpr int kDialogDeadlineMs = 20000;
 
@@ -103,4 +103,4 @@ inline std::string answerMessageBox(const char* caption)
     return text;
 }
 
-}  // namespace corvane::test
+}  // namespace corvane::testing

@@ -23,8 +23,7 @@
 #include "server/ports/ListenPort.h"
 
 using namespace corvane;
-using namespace corvane::test;
-using corvane::testing::TestClient;
+using namespace corvane::testing;
 
 namespace {
 
@@ -101,8 +100,8 @@ protected:
 
 TEST_F(EditsWhileSessionsRun, AnEditedPortKeepsItsClientAndTheNextClientGetsTheNewPort)
 {
-    int oldNo = corvane::testing::freeTcpPort();
-    int newNo = corvane::testing::freeTcpPort();
+    int oldNo = freeTcpPort();
+    int newNo = freeTcpPort();
     ASSERT_NE(oldNo, newNo);
     openPort(oldNo);
     Connection* first = connect(oldNo);
@@ -144,7 +143,7 @@ TEST_F(EditsWhileSessionsRun, AnEditedPortKeepsItsClientAndTheNextClientGetsTheN
 // that is gets it in its own record, and the port's record stays as it was.
 TEST_F(EditsWhileSessionsRun, TheMethodOfALiveConnectionGoesToItsSessionOnly)
 {
-    int portNo = corvane::testing::freeTcpPort();
+    int portNo = freeTcpPort();
     ListenPort* port = openPort(portNo);
     Connection* connection = connect(portNo);
     ASSERT_NE(connection, nullptr);
@@ -177,7 +176,7 @@ TEST_F(EditsWhileSessionsRun, TheMethodOfALiveConnectionGoesToItsSessionOnly)
 // finds no connection and writes nowhere.
 TEST_F(EditsWhileSessionsRun, AConnectionThatEndsUnderItsMethodDialogTakesNothing)
 {
-    int portNo = corvane::testing::freeTcpPort();
+    int portNo = freeTcpPort();
     openPort(portNo);
     Connection* connection = connect(portNo);
     ASSERT_NE(connection, nullptr);

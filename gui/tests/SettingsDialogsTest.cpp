@@ -14,7 +14,7 @@
 #include "server/config/ServerConfig.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace corvane::testing {
+
 namespace {
 
 // The id message boxes give their text control, on Windows and Wine alike.
@@ -138,3 +140,5 @@ std::string controlText(HWND dialog, int id)
     HWND control = GetDlgItem(dialog, id);
     return control ? windowText(control) : std::string();
 }
+
+}  // namespace corvane::testing

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane::testing {
+
 // The main window class of Corvd.
 inline constexpr const char* serverWindowClass = "CorvaneD9909";
 
@@ -41,3 +43,5 @@ HWND findDialog(DWORD pid, const std::string& title, Deadline deadline = Deadlin
 
 // The text of control `id` of another process's dialog.
 std::string controlText(HWND dialog, int id);
+
+}  // namespace corvane::testing
