@@ -6,6 +6,7 @@
 #include "gui/frame/FrameCommands.h"
 #include "gui/frame/MainFrame.h"
 #include "server/app/ServerApp.h"
+#include "service/ServiceInstaller.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/LDialog.h"
 #include "toolkit/graphics/LFont.h"
@@ -18,7 +19,7 @@ namespace {
 ServerConfig* configuration()
 {
     ServerApp* app = ServerApp::instance();
-    return app ? app->config : nullptr;
+    return app ? app->config.get() : nullptr;
 }
 
 void logFileCommand(MainFrame& frame)
@@ -104,6 +105,8 @@ void installStandardCommands()
     setFrameCommand(kAddAccountCommand, addAccountCommand);
     setFrameCommand(kEditAccountCommand, editAccountCommand);
     setFrameCommand(kAboutCommand, aboutCommand);
+    setFrameCommand(kInstallServiceCommand, [](MainFrame&) { installService(); });
+    setFrameCommand(kRemoveServiceCommand, [](MainFrame&) { removeService(); });
 }
 
 }  // namespace corvane

@@ -31,6 +31,11 @@ constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
 // Without its main window the server could neither be seen nor closed.
 constexpr int kNoMainWindowStatus = 1;
+constexpr const char* kNoMainWindow = "メインウィンドウを作成できません";
+// A service nobody watches would otherwise run on, serving nothing; ending
+// lets the service program tell the control manager.
+constexpr int kNoListenPortStatus = 3;
+constexpr const char* kNoListenPort = "聴取できるポートがないため、サービスとしての起動を中止します";
 // Connections still running when the exit routine starts (the close logic
 // normally waits for them) get this long to end after being disconnected.
 constexpr int kExitConnectionWaitMs = 5000;
@@ -69,6 +74,18 @@ void openListenPorts(ServerConfig& config)
     }
 }
 
+// Ports the operator stopped do not count: only ports that were meant to
+// listen and could not.
+bool allPortsFailed()
+{
+    bool failed = false;
+    for (int i = 0; ListenPort* port = listenPortAt(i); ++i) {
+        if (port->portState() == ListenPort::kPortListening) return false;
+        if (port->portState() == ListenPort::kPortFailed) failed = true;
+    }
+    return failed;
+}
+
 }  // namespace
 
 ServerApp* ServerApp::instance() { return gApp; }
@@ -96,7 +113,7 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
 
     // A missing file means a new installation. Of a damaged one, what could
     // be read stays and the rest keeps its defaults.
-    gApp->config = new ServerConfig(gApp->options.configFileName.c_str());
+    gApp->config = std::make_shared<ServerConfig>(gApp->options.configFileName.c_str());
     if (gApp->config->load() == LConfigFile::kSyntaxError) keepDamagedConfig(gApp->options.configFileName);
     gApp->config->addDefaultPortIfNone();
     gApp->config->settings().fillEmptyColumnWidths();
@@ -104,14 +121,22 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
     updateLogFile(gApp->config->settings());
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
     gApp->localAddress = localHostAddress();
+    setLocalAddress(gApp->localAddress);
 
     // The service wrapper finds the running server by its main window.
     if (createWindow) {
         gApp->window = createWindow(gApp->mainWindowPlacement());
-        if (!gApp->window) return kNoMainWindowStatus;
+        if (!gApp->window) {
+            reportError("%s", kNoMainWindow);
+            return kNoMainWindowStatus;
+        }
         registerServerWindow(gApp->window);
     }
     openListenPorts(*gApp->config);
+    if (gApp->options.serviceMode && allPortsFailed()) {
+        reportError("%s", kNoListenPort);
+        return kNoListenPortStatus;
+    }
 
     postStartupErrors();
     return 0;
@@ -128,6 +153,10 @@ void exitRoutine()
     // other way out they end here, while the window they show in exists.
     disconnectAll();
     waitForConnectionsToEnd(kExitConnectionWaitMs);
+    // A connection that did not end in time keeps what it reads: the
+    // configuration (it holds a share of it) and the records in it (it
+    // finds them by identity, and a record that is gone is simply not
+    // found). It no longer reaches this application object.
     // From here a listener refuses its clients: there is no GUI thread left
     // to set them up.
     withdrawServerWindow();
@@ -139,8 +168,7 @@ void exitRoutine()
     printMessage("%s", kEndedLine);
     closeLogFile();
     if (gApp) {
-        delete gApp->config;
-        gApp->config = nullptr;
+        gApp->config.reset();
         gApp->lock.release();
         delete gApp;
         gApp = nullptr;
