@@ -1,8 +1,8 @@
 #!/bin/bash
 # Screenshots of Corvd for docs/: the frame with each menu of its menu bar
-# open, and the tray popup. Corvd runs inside a Wine virtual desktop of its
-# own on a private Xvfb (or $DISPLAY), so the pictures have Wine-drawn
-# captions and a taskbar with the tray. Usage: screenshots.sh [FOLDER]
+# open, each settings dialog, and the tray popup. Corvd runs inside a Wine
+# virtual desktop of its own on a private Xvfb (or $DISPLAY), so the
+# pictures have Wine-drawn captions and a taskbar with the tray. Usage: screenshots.sh [FOLDER]
 # (default docs/).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -53,6 +53,25 @@ for letter in F E S W H; do
     in_desktop CorvdShots.exe escape
     i=$((i + 1))
 done
+# Every settings dialog. The listen-port dialog opens the communication
+# method of each kind of port.
+in_desktop CorvdShots.exe command 1007
+shoot corvd-dialog-listen-port.png
+for kind in 4000:shell 4001:com 4002:terminal; do
+    in_desktop CorvdShots.exe click "${kind%%:*}"
+    in_desktop CorvdShots.exe click 3600
+    shoot "corvd-dialog-method-${kind#*:}.png"
+    in_desktop CorvdShots.exe cancel
+    sleep 0.5
+done
+in_desktop CorvdShots.exe cancel
+for dialog in 1014:account 1013:policy 1003:log-file 1022:about; do
+    sleep 0.5
+    in_desktop CorvdShots.exe command "${dialog%%:*}"
+    shoot "corvd-dialog-${dialog#*:}.png"
+    in_desktop CorvdShots.exe cancel
+done
+sleep 0.5
 in_desktop CorvdShots.exe tray
 shoot corvd-tray-popup.png
 in_desktop CorvdShots.exe escape

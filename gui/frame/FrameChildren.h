@@ -17,6 +17,7 @@
 
 namespace corvane {
 
+class AccountRecord;
 class Connection;
 class ConnectionWindow;
 class ListenPort;
@@ -48,6 +49,23 @@ public:
     // The account list shows the configuration's accounts again (after an
     // account was added or deleted).
     virtual void refillAccounts() {}
+
+    // What the row commands (edit port, edit account, communication method)
+    // act on; GUI thread, null when no row is selected. The defaults have
+    // no rows.
+    //
+    // The port of the first selected row of the port list, and that row's
+    // position (where the edited port's row goes back).
+    virtual ListenPort* firstSelectedPort(int* row) { (void)row; return nullptr; }
+    // The account of the first selected row of the account list.
+    virtual AccountRecord* firstSelectedAccount() { return nullptr; }
+    // The connection of the connection list's row when exactly one is
+    // selected. It may end at any moment: reach it through the registry
+    // (withHeldConnection).
+    virtual Connection* selectedConnection() { return nullptr; }
+    // The connection a communication window shows; null when `window` is
+    // not one.
+    virtual Connection* connectionOf(LWindow* commWindow) { (void)commWindow; return nullptr; }
 
     // The rows, as ServerWindow offers them to the server (see there); any
     // thread.

@@ -104,6 +104,8 @@ Connection::~Connection()
         LLock hold(registryLock());
         ending_ = true;
     }
+    // The GUI thread may be copying our record: nothing is freed under it.
+    while (holds_ > 0) Sleep(kEndPollMs);
     ConnectionWindow* window;
     {
         LLock hold(linkLock_);
@@ -305,6 +307,18 @@ bool withLiveConnection(Connection* connection, const std::function<void(Connect
     LLock hold(registryLock());
     if (!gConnections || gConnections->indexOf(connection) < 0 || connection->ending_) return false;
     action(*connection);
+    return true;
+}
+
+bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action)
+{
+    {
+        LLock hold(registryLock());
+        if (!gConnections || gConnections->indexOf(connection) < 0 || connection->ending_) return false;
+        ++connection->holds_;
+    }
+    action(*connection);
+    --connection->holds_;
     return true;
 }
 

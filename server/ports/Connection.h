@@ -160,9 +160,13 @@ private:
     // connection stays registered until it is gone, but is no longer
     // touched through the registry.
     bool ending_ = false;
+    // Callers of withHeldConnection at work on this connection; taken under
+    // the registry lock, and destruction waits for it to fall to 0.
+    std::atomic<int> holds_{0};
 
     friend bool forceDisconnectAt(int index);
     friend bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
+    friend bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);
 };
 
 // The connection registry. Every call takes the registry lock for itself;
@@ -177,6 +181,12 @@ bool forceDisconnectAt(int index);
 // registered, so that it cannot end meanwhile (a list row or a window may
 // name a connection that has just gone). False when it is gone.
 bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
+// Like withLiveConnection, but the action runs outside the registry lock,
+// for work that takes the connection's session lock (getRecordCopy,
+// setRecord): a session holds that lock while it updates the list windows,
+// whose own locks are taken before the registry's. The connection is not
+// destroyed until the action returns, so keep the action short.
+bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);
 // Waits up to `milliseconds` for every connection to end; true when none
 // is left.
 bool waitForConnectionsToEnd(int milliseconds);

@@ -1,16 +1,21 @@
-// CorvdShots: opens the menus of a running Corvd for scripts/screenshots.sh.
+// CorvdShots: opens the menus and dialogs of a running Corvd for
+// scripts/screenshots.sh.
 //
 //   CorvdShots menu F   opens the menu-bar menu with mnemonic F
 //   CorvdShots tray     puts the frame into the tray and opens the tray popup
 //   CorvdShots escape   closes an open menu
 //   CorvdShots restore  brings the frame back from the tray
 //   CorvdShots exit     ends the server (no clients are connected)
+//   CorvdShots command ID   sends the frame menu command ID (a dialog opens)
+//   CorvdShots click ID     clicks control ID of the server's front dialog
+//   CorvdShots cancel       closes the server's front dialog
 //
 // It talks to the frame the way Windows does: SC_KEYMENU is what Alt and a
 // letter send, the tray messages are what the shell sends for the icon.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,8 +28,27 @@ constexpr int kExitCommand = 1004;
 
 HWND findFrame()
 {
-    for (int tries = 0; tries < 100; ++tries) {
+    // Generous: a loaded machine may take long to start Wine and the server.
+    for (int tries = 0; tries < 600; ++tries) {
         if (HWND frame = FindWindowA(kFrameClass, nullptr)) return frame;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// The server's dialog nearest the top: the one that was opened last.
+HWND frontDialog(HWND frame)
+{
+    DWORD server = 0;
+    GetWindowThreadProcessId(frame, &server);
+    for (int tries = 0; tries < 100; ++tries) {
+        for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+            DWORD owner = 0;
+            char kind[32] = {};
+            GetWindowThreadProcessId(window, &owner);
+            GetClassNameA(window, kind, sizeof kind);
+            if (owner == server && IsWindowVisible(window) && std::strcmp(kind, "#32770") == 0) return window;
+        }
         Sleep(100);
     }
     return nullptr;
@@ -35,7 +59,7 @@ HWND findFrame()
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: CorvdShots menu LETTER | tray | escape | restore | exit\n");
+        std::fprintf(stderr, "usage: CorvdShots menu LETTER | tray | escape | restore | exit | command ID | click ID | cancel\n");
         return 2;
     }
     HWND frame = findFrame();
@@ -66,6 +90,16 @@ int main(int argc, char** argv)
         PostMessageA(frame, WM_COMMAND, kRestoreFromTrayCommand, 0);
     } else if (std::strcmp(what, "exit") == 0) {
         PostMessageA(frame, WM_COMMAND, kExitCommand, 0);
+    } else if (std::strcmp(what, "command") == 0 && argc > 2) {
+        PostMessageA(frame, WM_COMMAND, std::atoi(argv[2]), 0);
+    } else if (std::strcmp(what, "click") == 0 && argc > 2) {
+        HWND dialog = frontDialog(frame);
+        // Posted: a button that opens another dialog would not return.
+        if (!dialog || !PostMessageA(GetDlgItem(dialog, std::atoi(argv[2])), BM_CLICK, 0, 0)) return 1;
+    } else if (std::strcmp(what, "cancel") == 0) {
+        HWND dialog = frontDialog(frame);
+        if (!dialog) return 1;
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     } else {
         std::fprintf(stderr, "CorvdShots: unknown step %s\n", what);
         return 2;
