@@ -110,6 +110,7 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
         gApp->window = createWindow(gApp->mainWindowPlacement());
         if (!gApp->window) return kNoMainWindowStatus;
         registerServerWindow(gApp->window);
+        gApp->window->refillAccounts();
     }
     openListenPorts(*gApp->config);
 

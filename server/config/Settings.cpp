@@ -44,6 +44,14 @@ Settings::~Settings() { clearAccounts(); }
 
 void Settings::clearAccounts() { accounts.deleteAll<AccountRecord>(); }
 
+bool Settings::deleteAccount(AccountRecord* account)
+{
+    LLock hold(lock);
+    if (!accounts.remove(account)) return false;
+    delete account;
+    return true;
+}
+
 void Settings::fillEmptyColumnWidths()
 {
     LLock hold(lock);
