@@ -328,7 +328,11 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
     std::vector<std::thread> threads;
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&, i] {
-            auto client = shellClient();
+            auto client = std::make_unique<TcpClient>();
+            if (!client->connect(portNo) || client->receiveUntil(kPrompt, Deadline(50s)).find(kPrompt) == std::string::npos) {
+                ++missed[i];
+                return;
+            }
             ++ready;
             for (int n = 0; typing; ++n) {
                 std::string word = "w" + std::to_string(i) + "x" + std::to_string(n);
@@ -344,16 +348,21 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
                     return;
                 }
                 ++answered[i];
+                // A quick typist, not a flood.
+                std::this_thread::sleep_for(100ms);
             }
         });
     }
-    EXPECT_TRUE(waitUntil([&] { return ready == kClients && listRowCount(connections) == kClients; }, Deadline(180s)))
-        << ready << " clients ready";
+    bool allReady = waitUntil([&] { return ready == kClients && listRowCount(connections) == kClients; }, Deadline(60s));
+    EXPECT_TRUE(allReady) << ready << " clients ready";
 
-    auto until = std::chrono::steady_clock::now() + 60s;
+    // Under a minute in all, inside the suite's limit per test.
+    auto until = std::chrono::steady_clock::now() + (allReady ? 40s : 0s);
     int disconnected = 0;
     for (int round = 0; std::chrono::steady_clock::now() < until; ++round) {
-        int row = round % listRowCount(connections);
+        int rows = listRowCount(connections);
+        if (rows == 0) break;
+        int row = round % rows;
         commandOnRows(connections, {row}, kOpenCommWindowCommand);
         // Every other round the window of the row before goes again.
         if (round % 2 == 1) {
@@ -378,7 +387,7 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
             EXPECT_GT(answered[i], 0) << "client " << i;
         }
     }
-    EXPECT_EQ(cut, kDisconnected);
+    EXPECT_EQ(cut, allReady ? kDisconnected : cut);
     EXPECT_TRUE(waitUntil([&] { return listRowCount(connections) == kClients - kDisconnected; }, Deadline(60s)));
     exitServer(true);
 }

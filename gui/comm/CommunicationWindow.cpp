@@ -19,6 +19,9 @@ constexpr UINT kCaptionMessage = WM_USER + 2;
 // thread held up (a modal question) must not let a busy session fill the
 // memory.
 constexpr int kPendingLimit = LRichEditHost::kDefaultLimit;
+// Appending is what costs the GUI thread: each window does it at most this
+// often, taking all that came meanwhile at once.
+constexpr DWORD kAppendIntervalMs = 200;
 
 constexpr const char* kCommMethodItem = "通信方法(&M)";
 constexpr const char* kDisconnectItem = "強制切断(&F)";
@@ -136,9 +139,22 @@ int CommunicationWindow::onUser0(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+// Too soon after the last append the timer brings the next one; the
+// sessions do not post again meanwhile (appendPosted_ stays set).
 int CommunicationWindow::onUser1(WPARAM wParam, LPARAM lParam)
 {
     (void)wParam, (void)lParam;
+    if (GetTickCount() - lastAppend_ < kAppendIntervalMs) {
+        startTimer(kAppendIntervalMs);
+        return 0;
+    }
+    appendPending();
+    return 0;
+}
+
+int CommunicationWindow::onTimer()
+{
+    stopTimer();
     appendPending();
     return 0;
 }
@@ -243,10 +259,15 @@ void CommunicationWindow::appendPending()
         chunks.swap(pending_);
         pendingBytes_ = 0;
     }
+    lastAppend_ = GetTickCount();
+    if (chunks.empty()) return;
+    text_.setRedraw(false);
     for (const Chunk& chunk : chunks) {
         if (chunk.hasFont) text_.setFormat(chunk.font);
-        text_.append(chunk.text.data(), chunk.text.length());
+        text_.append(chunk.text.data(), chunk.text.length(), false);
     }
+    text_.scrollToEnd();
+    text_.setRedraw(true);
 }
 
 Connection* CommunicationWindow::connection()

@@ -5,8 +5,10 @@
 // connection's locks, and the GUI thread takes those locks too; so they
 // never touch the control. showTraffic only copies the bytes, with their
 // font, into a queue under the window's lock and posts the window one
-// message; the GUI thread appends what has queued up. Neither the queue
-// nor the text grows without bound: the oldest text goes first.
+// message; the GUI thread appends what has queued up, at most a few times
+// a second, so that twenty busy windows leave it time for everything else.
+// Neither the queue nor the text grows without bound: the oldest text goes
+// first.
 //
 // The connection owns the object; the object is destroyed on the GUI
 // thread only: by release when the connection ends, or when the operator
@@ -62,6 +64,7 @@ protected:
     int onUser1(WPARAM wParam, LPARAM lParam) override;
     int onUser2(WPARAM wParam, LPARAM lParam) override;
     int onUser106(WPARAM wParam, LPARAM lParam) override;
+    int onTimer() override;
 
 private:
     struct Chunk {
@@ -86,6 +89,8 @@ private:
     std::deque<Chunk> pending_;
     int pendingBytes_ = 0;
     bool appendPosted_ = false;
+    // GUI thread: when the queue was last appended.
+    DWORD lastAppend_ = 0;
     LString caption_;
     bool captionPosted_ = false;
     LRichEditHost text_;

@@ -89,7 +89,7 @@ void LRichEditHost::setFormat(const LFont& font)
     SendMessageA(control_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
 }
 
-int LRichEditHost::append(const char* bytes, int length)
+int LRichEditHost::append(const char* bytes, int length, bool scroll)
 {
     if (!control_ || length <= 0) return 0;
     // The control takes 0-terminated text; a 0 byte in the traffic would
@@ -102,8 +102,20 @@ int LRichEditHost::append(const char* bytes, int length)
     SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
     SendMessageA(control_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     if (textLength() > limit_) dropOldestLines();
-    SendMessageA(control_, EM_SCROLLCARET, 0, 0);
+    if (scroll) scrollToEnd();
     return length;
+}
+
+void LRichEditHost::scrollToEnd()
+{
+    if (control_) SendMessageA(control_, EM_SCROLLCARET, 0, 0);
+}
+
+void LRichEditHost::setRedraw(bool on)
+{
+    if (!control_) return;
+    SendMessageA(control_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+    if (on) InvalidateRect(control_, nullptr, TRUE);
 }
 
 // Cuts at the start of a line, so that what stays begins cleanly.

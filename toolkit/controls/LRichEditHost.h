@@ -38,9 +38,13 @@ public:
     // height size x 16 twips, colour, bold, italic, underline, strike-out.
     void setFormat(const LFont& font);
     // Appends the bytes as plain text at the very end, whatever the
-    // operator selected, and scrolls the caret into view; returns the
-    // number of bytes taken.
-    int append(const char* bytes, int length);
+    // operator selected, and (with scroll) scrolls the caret into view;
+    // returns the number of bytes taken.
+    int append(const char* bytes, int length, bool scroll = true);
+    void scrollToEnd();
+    // Off while many pieces are appended at once, so the control draws
+    // once at the end instead of after each piece.
+    void setRedraw(bool on);
     int textLength() const;
     int selectionLength() const;
     // The selected text onto the clipboard.
