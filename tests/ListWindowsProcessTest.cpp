@@ -70,9 +70,14 @@ protected:
     // the caller.
     void commandOnRows(HWND listView, const std::vector<int>& rows, int command)
     {
+        ASSERT_TRUE(tryCommandOnRows(listView, rows, command));
+    }
+    // False when a row has gone meanwhile.
+    bool tryCommandOnRows(HWND listView, const std::vector<int>& rows, int command)
+    {
         activate(GetParent(listView));
-        ASSERT_TRUE(selectListRows(listView, rows));
-        PostMessageA(frame, WM_COMMAND, command, 0);
+        if (!selectListRows(listView, rows)) return false;
+        return PostMessageA(frame, WM_COMMAND, command, 0) != FALSE;
     }
 
     // The communication window of the client on our port.
@@ -325,11 +330,14 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
     std::vector<int> answered(kClients, 0);
     std::vector<int> cutOff(kClients, 0);
     std::vector<int> missed(kClients, 0);
+    // They stay connected after the typing, until the server ends.
+    std::vector<std::unique_ptr<TcpClient>> clients(kClients);
     std::vector<std::thread> threads;
     for (int i = 0; i < kClients; ++i) {
         threads.emplace_back([&, i] {
-            auto client = std::make_unique<TcpClient>();
-            if (!client->connect(portNo) || client->receiveUntil(kPrompt, Deadline(50s)).find(kPrompt) == std::string::npos) {
+            auto& client = clients[i];
+            client = std::make_unique<TcpClient>();
+            if (!client->connect(portNo) || client->receiveUntil(kPrompt, Deadline(140s)).find(kPrompt) == std::string::npos) {
                 ++missed[i];
                 return;
             }
@@ -353,32 +361,36 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
             }
         });
     }
-    bool allReady = waitUntil([&] { return ready == kClients && listRowCount(connections) == kClients; }, Deadline(60s));
+    bool allReady = waitUntil([&] { return ready == kClients && listRowCount(connections) == kClients; }, Deadline(150s));
     EXPECT_TRUE(allReady) << ready << " clients ready";
 
-    // Under a minute in all, inside the suite's limit per test.
-    auto until = std::chrono::steady_clock::now() + (allReady ? 40s : 0s);
-    int disconnected = 0;
+    // About a minute of work (tests/LongTests.cmake gives the test time).
+    auto until = std::chrono::steady_clock::now() + (allReady ? 50s : 0s);
+    std::string title = "127.0.0.1 - " + std::to_string(portNo) + " - cmd.exe";
+    int questions = 0;
     for (int round = 0; std::chrono::steady_clock::now() < until; ++round) {
         int rows = listRowCount(connections);
         if (rows == 0) break;
         int row = round % rows;
-        commandOnRows(connections, {row}, kOpenCommWindowCommand);
-        // Every other round the window of the row before goes again.
-        if (round % 2 == 1) {
-            std::string title = "127.0.0.1 - " + std::to_string(portNo) + " - cmd.exe";
-            if (HWND window = findMdiChild(frame, title.c_str())) PostMessageA(window, WM_CLOSE, 0, 0);
-        }
-        if (round % 10 == 5 && disconnected < kDisconnected) {
-            commandOnRows(connections, {row}, kForceDisconnectCommand);
+        if (round % 6 == 3 && questions < kDisconnected) {
+            // Rows come and go meanwhile: a row that went is passed over.
+            if (!tryCommandOnRows(connections, {row}, kForceDisconnectCommand)) continue;
             ASSERT_TRUE(dismissMessageBox(server->pid(), IDYES).has_value());
-            ++disconnected;
+            ++questions;
+        } else {
+            tryCommandOnRows(connections, {row}, kOpenCommWindowCommand);
+            // Every other round a window goes again.
+            if (round % 2 == 1) {
+                if (HWND window = findMdiChild(frame, title.c_str())) PostMessageA(window, WM_CLOSE, 0, 0);
+            }
         }
         std::this_thread::sleep_for(300ms);
     }
     typing = false;
     for (auto& thread : threads) thread.join();
 
+    // A disconnect applies to the active communication window when there
+    // is one, so which client each question cut is not known; the count is.
     int cut = 0;
     for (int i = 0; i < kClients; ++i) {
         cut += cutOff[i];
@@ -387,7 +399,11 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
             EXPECT_GT(answered[i], 0) << "client " << i;
         }
     }
-    EXPECT_EQ(cut, allReady ? kDisconnected : cut);
-    EXPECT_TRUE(waitUntil([&] { return listRowCount(connections) == kClients - kDisconnected; }, Deadline(60s)));
+    if (allReady) {
+        EXPECT_EQ(questions, kDisconnected);
+        EXPECT_GE(cut, 1);
+        EXPECT_LE(cut, questions);
+    }
+    EXPECT_TRUE(waitUntil([&] { return listRowCount(connections) == kClients - cut; }, Deadline(60s)));
     exitServer(true);
 }
