@@ -39,7 +39,7 @@ endfunction()
 
 # corvane_tests(NAME [DIR dir] LINK libs...)
 # One gtest executable from the folder's tests/*.cpp (or DIR/*.cpp), run
-# under Wine, with googletest's own main.
+# under Wine, with googletest's own main and the shared test support.
 function(corvane_tests name)
   cmake_parse_arguments(arg "" "DIR" "LINK" ${ARGN})
   if(NOT arg_DIR)
@@ -52,7 +52,7 @@ function(corvane_tests name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_LINK} corvtestsupport GTest::gmock GTest::gtest_main)
   corvane_target(${name})
   # Discovery runs at test time, under the emulator, so a build never
   # needs Wine. Wine's first start in a fresh session can be slow.
