@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -254,10 +256,10 @@ TEST_F(ListWindowsProcessTest, CommunicationWindowShowsEachStreamInItsColourOrNo
         client->receiveUntil("zq7", Deadline(20s));
         client->receiveUntil(kPrompt, Deadline(20s));
         // The input line shows as typed; the output has the prompt's ">".
-        EXPECT_TRUE(waitUntil([&] { return windowText(text).find("zq7") != std::string::npos; }));
-        EXPECT_TRUE(waitUntil([&] { return (windowText(text).find('>') != std::string::npos) == c.outputShown; }))
-            << windowText(text);
-        EXPECT_EQ(windowText(text).find("echo zq7") != std::string::npos, c.flagStdin == 1) << windowText(text);
+        EXPECT_TRUE(waitUntil([&] { return controlText(text).find("zq7") != std::string::npos; }));
+        EXPECT_TRUE(waitUntil([&] { return (controlText(text).find('>') != std::string::npos) == c.outputShown; }))
+            << controlText(text);
+        EXPECT_EQ(controlText(text).find("echo zq7") != std::string::npos, c.flagStdin == 1) << controlText(text);
         EXPECT_EQ(richEditColorAt(text, 0), c.firstColour);
         client.reset();
         exitServer(true);
@@ -273,10 +275,10 @@ TEST_F(ListWindowsProcessTest, HexadecimalDisplayBreaksTheLineAfterLineFeed)
     HWND text = findChildOfClass(window, "RICHEDIT");
     client->send("A\r\n");
     EXPECT_TRUE(waitUntil([&] {
-        std::string shown = windowText(text);
+        std::string shown = controlText(text);
         size_t at = shown.find("41 0D 0A");
         return at != std::string::npos && at + 8 < shown.size() && (shown[at + 8] == '\r' || shown[at + 8] == '\n');
-    })) << windowText(text);
+    })) << controlText(text);
     client.reset();
     exitServer(true);
 }
@@ -289,7 +291,7 @@ TEST_F(ListWindowsProcessTest, ReopeningAClosedCommunicationWindowGivesANewEmpty
     ASSERT_NE(window, nullptr);
     client->send("echo first\r\n");
     client->receiveUntil(kPrompt, Deadline(20s));
-    ASSERT_TRUE(waitUntil([&] { return windowText(findChildOfClass(window, "RICHEDIT")).find("first") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return controlText(findChildOfClass(window, "RICHEDIT")).find("first") != std::string::npos; }));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(window); }));
@@ -303,7 +305,7 @@ TEST_F(ListWindowsProcessTest, ReopeningAClosedCommunicationWindowGivesANewEmpty
     HWND again = commWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, window);
-    std::string shown = windowText(findChildOfClass(again, "RICHEDIT"));
+    std::string shown = controlText(findChildOfClass(again, "RICHEDIT"));
     EXPECT_EQ(shown.find("first"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("second"), std::string::npos) << shown;
 

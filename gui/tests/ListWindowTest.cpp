@@ -12,10 +12,10 @@
 #include "gui/lists/ListWindow.h"
 #include "gui/lists/RowText.h"
 #include "server/config/Settings.h"
-#include "toolkit/tests/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
     void onDeleteKey() override {}
 };
 
-class ListWindowTest : public testing::Test {
+class ListWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace corvane::testing {
+
 namespace {
 
 constexpr int kTextLimit = 1 << 16;
@@ -60,7 +62,7 @@ HWND findChildOfClass(HWND parent, const char* className)
     return FindWindowExA(parent, nullptr, className, nullptr);
 }
 
-std::string windowText(HWND window)
+std::string controlText(HWND window)
 {
     std::string text(kTextLimit, '\0');
     LRESULT n = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
@@ -130,3 +132,5 @@ COLORREF richEditColorAt(HWND edit, int position)
     if (!memory.read(sizeof range, &format, sizeof format)) return CLR_INVALID;
     return format.crTextColor;
 }
+
+}  // namespace corvane::testing

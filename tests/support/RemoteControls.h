@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
+namespace corvane::testing {
+
 // The MDI child of `frame` with this title (Shift-JIS, as the program
 // shows it); null when there is none.
 HWND findMdiChild(HWND frame, const char* title);
 // The first child window of `parent` with this class name.
 HWND findChildOfClass(HWND parent, const char* className);
-// WM_GETTEXT: the window's text.
-std::string windowText(HWND window);
+// WM_GETTEXT: the whole text of a control (up to 64 KB).
+std::string controlText(HWND window);
 
 // Report list views.
 int listRowCount(HWND list);
@@ -28,3 +30,5 @@ bool selectListRows(HWND list, const std::vector<int>& rows);
 // Rich-text controls: the text colour of the character at `position`;
 // CLR_INVALID when it cannot be read.
 COLORREF richEditColorAt(HWND edit, int position);
+
+}  // namespace corvane::testing
