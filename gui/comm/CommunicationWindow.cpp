@@ -1,6 +1,7 @@
 #include "gui/comm/CommunicationWindow.h"
 
 #include "foundation/network/HostAddress.h"
+#include "foundation/text/CharClass.h"
 #include "gui/frame/CommandIds.h"
 #include "gui/frame/MainFrame.h"
 #include "server/ports/Connection.h"
@@ -31,6 +32,9 @@ bool sameFont(const LFont& a, const LFont& b)
     return a.typeFace == b.typeFace && a.pointSize == b.pointSize && a.charSet == b.charSet && a.style == b.style &&
            a.color.value() == b.color.value();
 }
+
+// Appended text without a font of its own is a stream of its own.
+bool sameStream(const LFont* a, const LFont* b) { return a && b ? sameFont(*a, *b) : a == b; }
 
 }  // namespace
 
@@ -220,9 +224,34 @@ void CommunicationWindow::appendText(const char* bytes, int length)
     queue(bytes, length, nullptr);
 }
 
-void CommunicationWindow::queue(const char* bytes, int length, const LFont* font)
+void CommunicationWindow::joinSplitCharacters(LString& text, const LFont* font)
 {
-    if (!ready_ || length <= 0) return;
+    for (auto it = heldLeadBytes_.begin(); it != heldLeadBytes_.end(); ++it) {
+        if (!sameStream(it->hasFont ? &it->font : nullptr, font)) continue;
+        LString joined = it->text;
+        joined.append(text);
+        text = joined;
+        heldLeadBytes_.erase(it);
+        break;
+    }
+    int i = 0;
+    while (i < text.length()) i += isLeadByte(static_cast<unsigned char>(text.data()[i])) ? 2 : 1;
+    if (i == text.length()) return;
+    heldLeadBytes_.emplace_back();
+    Chunk& held = heldLeadBytes_.back();
+    held.hasFont = font != nullptr;
+    if (font) held.font = *font;
+    held.text.append(text.data() + text.length() - 1, 1);
+    text.setLength(text.length() - 1);
+}
+
+void CommunicationWindow::queue(const char* bytes, int n, const LFont* font)
+{
+    if (!ready_ || n <= 0) return;
+    LString text(bytes, n);
+    joinSplitCharacters(text, font);
+    int length = text.length();
+    if (length == 0) return;
     bool joins = !pending_.empty() && (font ? pending_.back().hasFont && sameFont(pending_.back().font, *font)
                                             : !pending_.back().hasFont);
     if (!joins) {
@@ -230,7 +259,7 @@ void CommunicationWindow::queue(const char* bytes, int length, const LFont* font
         pending_.back().hasFont = font != nullptr;
         if (font) pending_.back().font = *font;
     }
-    pending_.back().text.append(bytes, length);
+    pending_.back().text.append(text);
     pendingBytes_ += length;
     while (pendingBytes_ > kPendingLimit && pending_.size() > 1) {
         pendingBytes_ -= pending_.front().text.length();

@@ -76,6 +76,9 @@ private:
     CommunicationWindow(MainFrame& frame, Connection& connection);
     // Under lock_.
     void queue(const char* bytes, int length, const LFont* font);
+    // Takes the held lead byte of the stream in front of text, and holds
+    // back the one text ends with.
+    void joinSplitCharacters(LString& text, const LFont* font);
     void postOnce(UINT message, bool& posted);
     void appendPending();
 
@@ -87,6 +90,10 @@ private:
     // creation, cleared before the window goes.
     HWND postTarget_ = nullptr;
     std::deque<Chunk> pending_;
+    // The lead byte a piece of a stream ended with, kept for the stream's
+    // next piece: a double-byte character split between two reads must
+    // reach the control whole. One per stream (told apart by font).
+    std::deque<Chunk> heldLeadBytes_;
     int pendingBytes_ = 0;
     bool appendPosted_ = false;
     // GUI thread: when the queue was last appended.
