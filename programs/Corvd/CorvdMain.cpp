@@ -8,7 +8,9 @@
 #include "toolkit/entry/ProgramEntry.h"
 #include "server/app/ServerApp.h"
 
-int programMain(corvane::LStringList& words)
+namespace {
+
+int corvdMain(const corvane::LStringList& words)
 {
     corvane::installStandardCommands();
     corvane::setFrameChildrenFactory(corvane::createServerLists);
@@ -16,7 +18,9 @@ int programMain(corvane::LStringList& words)
     return corvane::startServer(words, corvane::createMainFrame);
 }
 
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    return corvane::runWindowedProgram(instance, commandLine, showCommand);
+    return corvane::runWindowedProgram(instance, commandLine, showCommand, corvdMain);
 }
