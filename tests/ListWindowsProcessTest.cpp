@@ -115,6 +115,8 @@ protected:
         EXPECT_EQ(server->waitExit(Deadline(60s)), std::optional<DWORD>(0));
     }
 
+    void checkStreams(int flagStdin, int flagStdout, COLORREF firstColour);
+
     ChildProcess* server = nullptr;
     HWND frame = nullptr;
     int portNo = 0;
@@ -234,36 +236,39 @@ TEST_F(ListWindowsProcessTest, ColumnWidthsAndPlacementsSurviveARestart)
     exitServer(false);
 }
 
-// Each stream in its own colour, or not at all when its flag is off.
-TEST_F(ListWindowsProcessTest, CommunicationWindowShowsEachStreamInItsColourOrNotAtAll)
+// Each stream in its own colour, or not at all when its flag is off; one
+// server (and folder) per case.
+void ListWindowsProcessTest::checkStreams(int flagStdin, int flagStdout, COLORREF firstColour)
 {
-    struct Case {
-        int flagStdin;
-        int flagStdout;
-        COLORREF firstColour;
-        bool outputShown;
-    } cases[] = {{1, 0, kRed, false}, {0, 1, kBlue, true}};
-    for (const Case& c : cases) {
-        startServer(shellConfig("flagStdin=(" + std::to_string(c.flagStdin) + ") flagStdout=(" +
-                                std::to_string(c.flagStdout) + ") flagStderr=(0) fontStdin=(color=(255)) " +
-                                "fontStdout=(color=(16711680))"));
-        auto client = shellClient();
-        HWND window = commWindow();
-        ASSERT_NE(window, nullptr);
-        HWND text = findChildOfClass(window, "RICHEDIT");
-        ASSERT_NE(text, nullptr);
-        client->send("echo zq7\r\n");
-        client->receiveUntil("zq7", Deadline(20s));
-        client->receiveUntil(kPrompt, Deadline(20s));
-        // The input line shows as typed; the output has the prompt's ">".
-        EXPECT_TRUE(waitUntil([&] { return controlText(text).find("zq7") != std::string::npos; }));
-        EXPECT_TRUE(waitUntil([&] { return (controlText(text).find('>') != std::string::npos) == c.outputShown; }))
-            << controlText(text);
-        EXPECT_EQ(controlText(text).find("echo zq7") != std::string::npos, c.flagStdin == 1) << controlText(text);
-        EXPECT_EQ(richEditColorAt(text, 0), c.firstColour);
-        client.reset();
-        exitServer(true);
-    }
+    startServer(shellConfig("flagStdin=(" + std::to_string(flagStdin) + ") flagStdout=(" + std::to_string(flagStdout) +
+                            ") flagStderr=(0) fontStdin=(color=(255)) fontStdout=(color=(16711680))"));
+    auto client = shellClient();
+    HWND window = commWindow();
+    ASSERT_NE(window, nullptr);
+    HWND text = findChildOfClass(window, "RICHEDIT");
+    ASSERT_NE(text, nullptr);
+    client->send("echo zq7\r\n");
+    client->receiveUntil("zq7", Deadline(20s));
+    client->receiveUntil(kPrompt, Deadline(20s));
+    // The input line shows as typed; the output has the prompt's ">".
+    EXPECT_TRUE(waitUntil([&] { return controlText(text).find("zq7") != std::string::npos; }));
+    bool outputShown = flagStdout == 1;
+    EXPECT_TRUE(waitUntil([&] { return (controlText(text).find('>') != std::string::npos) == outputShown; }))
+        << controlText(text);
+    EXPECT_EQ(controlText(text).find("echo zq7") != std::string::npos, flagStdin == 1) << controlText(text);
+    EXPECT_EQ(richEditColorAt(text, 0), firstColour);
+    client.reset();
+    exitServer(true);
+}
+
+TEST_F(ListWindowsProcessTest, CommunicationWindowShowsInputInItsColourAndNoOutputWhenItsFlagIsOff)
+{
+    checkStreams(1, 0, kRed);
+}
+
+TEST_F(ListWindowsProcessTest, CommunicationWindowShowsOutputInItsColourAndNoInputWhenItsFlagIsOff)
+{
+    checkStreams(0, 1, kBlue);
 }
 
 TEST_F(ListWindowsProcessTest, HexadecimalDisplayBreaksTheLineAfterLineFeed)
