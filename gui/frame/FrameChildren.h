@@ -14,6 +14,7 @@
 // factory the frame has no lists: no rows are selected anywhere.
 #pragma once
 
+#include <vector>
 
 namespace corvane {
 
@@ -36,6 +37,13 @@ public:
     virtual LWindow* listWindow(List which) = 0;
     // The number of selected rows of the list.
     virtual int selectedCount(List which) = 0;
+    // The objects of the selected rows, in display order; GUI thread. The
+    // ports and accounts stay valid until the GUI thread itself destroys
+    // them; a connection may end at any moment, so it is reached only
+    // through withLiveConnection.
+    virtual std::vector<ListenPort*> selectedPorts() { return {}; }
+    virtual std::vector<Connection*> selectedConnections() { return {}; }
+    virtual std::vector<AccountRecord*> selectedAccounts() { return {}; }
     // Teardown: each list stores its placement and column widths and is
     // destroyed, the port list first, then the connection list, then the
     // account list. The object stays until the frame goes, and its row

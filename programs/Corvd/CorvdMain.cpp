@@ -4,6 +4,7 @@
 // handed the factory of its main window, which lives in gui/.
 #include "gui/frame/MainFrame.h"
 #include "gui/frame/StandardCommands.h"
+#include "gui/lists/ServerLists.h"
 #include "toolkit/entry/ProgramEntry.h"
 #include "server/app/ServerApp.h"
 
@@ -12,6 +13,8 @@ namespace {
 int corvdMain(const corvane::LStringList& words)
 {
     corvane::installStandardCommands();
+    corvane::setFrameChildrenFactory(corvane::createServerLists);
+    corvane::installListCommands();
     return corvane::startServer(words, corvane::createMainFrame);
 }
 

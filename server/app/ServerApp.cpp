@@ -132,6 +132,7 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
             return kNoMainWindowStatus;
         }
         registerServerWindow(gApp->window);
+        gApp->window->refillAccounts();
     }
     openListenPorts(*gApp->config);
     if (gApp->options.serviceMode && allPortsFailed()) {

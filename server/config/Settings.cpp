@@ -58,6 +58,14 @@ bool Settings::withAccount(uint32_t id, const std::function<void(AccountRecord&)
     return false;
 }
 
+bool Settings::deleteAccount(AccountRecord* account)
+{
+    LLock hold(lock);
+    if (!accounts.remove(account)) return false;
+    delete account;
+    return true;
+}
+
 void Settings::fillEmptyColumnWidths()
 {
     LLock hold(lock);

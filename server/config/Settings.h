@@ -33,6 +33,9 @@ public:
     void fillEmptyColumnWidths();
     // Deletes the accounts.
     void clearAccounts();
+    // Removes the account (matched by identity) from the list and deletes
+    // it, under the lock; false when it is not in the list.
+    bool deleteAccount(AccountRecord* account);
     int accountCount() const { return accounts.count(); }
     AccountRecord* accountAt(int i) const { return accounts.get<AccountRecord>(i); }
     // Runs action on the account with that identity under the lock, so

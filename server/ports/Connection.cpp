@@ -13,9 +13,6 @@ namespace {
 constexpr const char* kConnectedLine = "%s がポート %d に接続しました\n";
 constexpr const char* kDisconnectedLine = "%s がポート %d から切断しました\n";
 constexpr const char* kDisconnectingTitle = "切断中";
-// The window has been asked to close; it is released once it has had time
-// to process that, so the close never races with its destruction.
-constexpr int kWindowReleaseDelayMs = 500;
 constexpr int kEndPollMs = 10;
 
 // Never destroyed: connection threads may still end after the exit routine.
@@ -44,27 +41,6 @@ void unregisterConnection(Connection* connection)
         delete gConnections;
         gConnections = nullptr;
     }
-}
-
-class WindowRelease : public LThread {
-public:
-    explicit WindowRelease(ConnectionWindow* window) : window_(window) {}
-    void run() override
-    {
-        Sleep(kWindowReleaseDelayMs);
-        delete window_;
-    }
-
-private:
-    ConnectionWindow* window_;
-};
-
-void releaseLater(ConnectionWindow* window)
-{
-    auto* release = new WindowRelease(window);
-    if (release->start(true)) return;
-    delete release;
-    delete window;
 }
 
 }  // namespace
@@ -114,17 +90,10 @@ Connection::~Connection()
     }
     {
         ServerWindowUse frame;
-        if (frame) {
-            frame->removeConnection(*this);
-            if (window) {
-                window->postCloseRequest();
-                releaseLater(window);
-                window = nullptr;
-            }
-        }
+        if (frame) frame->removeConnection(*this);
     }
-    // Without a frame there is no window left to close.
-    delete window;
+    // The window goes on the GUI thread, which owns it.
+    if (window) window->release();
 
     int portNo;
     {
@@ -274,6 +243,8 @@ ConnectionWindow* Connection::commWindow()
     return commWindow_;
 }
 
+// Under the link lock, so that the window cannot be replaced meanwhile;
+// showTraffic never waits for the GUI thread (see ConnectionWindow.h).
 void Connection::showInWindow(const char* bytes, int n, const LFont& font)
 {
     LLock hold(linkLock_);

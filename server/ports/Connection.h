@@ -102,7 +102,9 @@ public:
     void forgetSocket(LSocket* socket);
     ConnectionWindow* commWindow();
     // Hands bytes to the communication window, if it is there and open. The
-    // GUI thread may replace the window meanwhile, hence under the link lock.
+    // GUI thread may replace the window meanwhile, hence under the link lock;
+    // the window never makes the caller wait for the GUI thread, which
+    // takes the link lock itself (ConnectionWindow.h).
     void showInWindow(const char* bytes, int n, const LFont& font);
     // The session lock: guards the record copy, the joined clients and the
     // session's state.

@@ -312,6 +312,10 @@ void ShellSession::readClient()
         context.backspaces = record_.bsKeys;
         context.sessionLock = &connection_.lock();
         context.stop = &connection_;
+        context.accountsChanged = [] {
+            ServerWindowUse window;
+            if (window) window->refillAccounts();
+        };
         accountConfigMode(context);
         connection_.activeF = 1;
         configModeRan_ = true;

@@ -106,7 +106,6 @@ public:
     static inline std::atomic<int> closeRequests{0};
 
     FakeCommWindow() { ++alive; }
-    ~FakeCommWindow() override { --alive; }
 
     bool isReady() override { return ready; }
     void restoreAndFocus() override { ++restored; }
@@ -115,7 +114,13 @@ public:
         LLock hold(lock);
         caption = text;
     }
-    void postCloseRequest() override { ++closeRequests; }
+    void release() override
+    {
+        ++closeRequests;
+        delete this;
+    }
+    // Also for the connection that replaces a closed window.
+    ~FakeCommWindow() override { --alive; }
 
     std::string currentCaption()
     {

@@ -9,6 +9,11 @@
 //   CorvdShots command ID   sends the frame menu command ID (a dialog opens)
 //   CorvdShots click ID     clicks control ID of the server's front dialog
 //   CorvdShots cancel       closes the server's front dialog
+//   CorvdShots list N   shows list N (0 ports, 1 connections, 2 accounts)
+//                       maximized in the frame
+//   CorvdShots comm     shows the first communication window maximized
+//   CorvdShots tile     tiles the frame's windows
+//   CorvdShots quit     ends the server, saying yes to its question
 //
 // It talks to the frame the way Windows does: SC_KEYMENU is what Alt and a
 // letter send, the tray messages are what the shell sends for the icon.
@@ -25,6 +30,10 @@ constexpr UINT kTrayCallbackMessage = WM_USER + 101;
 constexpr int kToTrayCommand = 1001;
 constexpr int kRestoreFromTrayCommand = 1002;
 constexpr int kExitCommand = 1004;
+constexpr int kShowPortListCommand = 1017;
+constexpr int kTileHorizontalCommand = 9002;
+// The communication windows' titles start with the client's address.
+constexpr const char* kCommTitleStart = "127.0.0.1 - ";
 
 HWND findFrame()
 {
@@ -54,12 +63,46 @@ HWND frontDialog(HWND frame)
     return nullptr;
 }
 
+HWND mdiClient(HWND frame) { return FindWindowExA(frame, nullptr, "MDICLIENT", nullptr); }
+
+void maximize(HWND frame, HWND child)
+{
+    if (!child) return;
+    SendMessageA(mdiClient(frame), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+    SendMessageA(mdiClient(frame), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+}
+
+HWND commWindow(HWND frame)
+{
+    for (HWND child = FindWindowExA(mdiClient(frame), nullptr, nullptr, nullptr); child;
+         child = FindWindowExA(mdiClient(frame), child, nullptr, nullptr)) {
+        char title[256] = "";
+        GetWindowTextA(child, title, sizeof title);
+        if (std::strncmp(title, kCommTitleStart, std::strlen(kCommTitleStart)) == 0) return child;
+    }
+    return nullptr;
+}
+
+// The message box the server asks with, answered yes.
+void answerYes()
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        Sleep(100);
+        if (HWND box = FindWindowA("#32770", nullptr)) {
+            PostMessageA(box, WM_COMMAND, IDYES, 0);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: CorvdShots menu LETTER | tray | escape | restore | exit | command ID | click ID | cancel\n");
+        std::fprintf(stderr,
+                     "usage: CorvdShots menu LETTER | tray | escape | restore | exit | command ID | click ID | cancel"
+                     " | list N | comm | tile | quit\n");
         return 2;
     }
     HWND frame = findFrame();
@@ -100,6 +143,18 @@ int main(int argc, char** argv)
         HWND dialog = frontDialog(frame);
         if (!dialog) return 1;
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else if (std::strcmp(what, "list") == 0 && argc > 2) {
+        SendMessageA(frame, WM_COMMAND, kShowPortListCommand + std::atoi(argv[2]), 0);
+        maximize(frame, reinterpret_cast<HWND>(SendMessageA(mdiClient(frame), WM_MDIGETACTIVE, 0, 0)));
+    } else if (std::strcmp(what, "comm") == 0) {
+        maximize(frame, commWindow(frame));
+    } else if (std::strcmp(what, "tile") == 0) {
+        if (HWND active = reinterpret_cast<HWND>(SendMessageA(mdiClient(frame), WM_MDIGETACTIVE, 0, 0)))
+            SendMessageA(mdiClient(frame), WM_MDIRESTORE, reinterpret_cast<WPARAM>(active), 0);
+        SendMessageA(frame, WM_COMMAND, kTileHorizontalCommand, 0);
+    } else if (std::strcmp(what, "quit") == 0) {
+        PostMessageA(frame, WM_COMMAND, kExitCommand, 0);
+        answerYes();
     } else {
         std::fprintf(stderr, "CorvdShots: unknown step %s\n", what);
         return 2;
