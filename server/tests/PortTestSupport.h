@@ -20,6 +20,7 @@
 #include "foundation/threads/LEvent.h"
 #include "foundation/threads/LThread.h"
 #include "foundation/network/LWinsockUser.h"
+#include "foundation/tests/ProcessCensus.h"
 #include "server/app/ConnectionWindow.h"
 #include "server/app/ServerWindow.h"
 
@@ -116,6 +117,11 @@ public:
         caption = text;
     }
     void postCloseRequest() override { ++closeRequests; }
+    void showTraffic(const char* bytes, int n, const LFont& font) override
+    {
+        LLock hold(lock);
+        shown.push_back({std::string(bytes, static_cast<size_t>(n)), font.color.value()});
+    }
 
     std::string currentCaption()
     {
@@ -123,10 +129,24 @@ public:
         return caption;
     }
 
+    // What the window was shown, one entry per call, with the colour of
+    // its style.
+    struct Shown {
+        std::string text;
+        COLORREF color;
+        bool operator==(const Shown& other) const { return text == other.text && color == other.color; }
+    };
+    std::vector<Shown> shownSoFar()
+    {
+        LLock hold(lock);
+        return shown;
+    }
+
     std::atomic<bool> ready{true};
     std::atomic<int> restored{0};
     LCriticalSection lock;
     std::string caption;
+    std::vector<Shown> shown;
 };
 
 class FakeServerWindow : public ServerWindow {
@@ -186,48 +206,6 @@ public:
     std::atomic<int> removedConnections{0};
 };
 
-// Handles this process holds now. GetProcessHandleCount says 0 under Wine,
-// so the system's handle table is asked (SystemHandleInformation). -1 when
-// that fails.
-inline int openHandleCount()
-{
-    struct Entry {
-        ULONG ownerPid;
-        BYTE objectType;
-        BYTE flags;
-        USHORT value;
-        PVOID object;
-        ULONG access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-    constexpr ULONG kSystemHandleInformation = 16;
-    constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004L);
-    auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query) return -1;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ULONG length = 0;
-        LONG status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length);
-        if (status == kInfoLengthMismatch) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != 0) return -1;
-        break;
-    }
-    const Table* table = reinterpret_cast<const Table*>(buffer.data());
-    int count = 0;
-    for (ULONG i = 0; i < table->count; ++i) {
-        if (table->entries[i].ownerPid == GetCurrentProcessId()) ++count;
-    }
-    return count;
-}
-
 // A TCP port on 127.0.0.1 that nobody listened on a moment ago.
 inline int freeTcpPort()
 {
@@ -285,6 +263,38 @@ public:
         }
         closesocket(socket_);
         socket_ = INVALID_SOCKET;
+        pending_.clear();
+    }
+
+    bool send(const std::string& bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            int n = ::send(socket_, bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    // Receives until `wanted` has come, the server closes or the time is
+    // up. Returns what came up to and including `wanted` and keeps the rest
+    // for the next call; without `wanted`, all that came.
+    std::string receiveUntil(const std::string& wanted, int milliseconds = kTestDeadlineMs)
+    {
+        DWORD start = GetTickCount();
+        size_t found;
+        while ((found = pending_.find(wanted)) == std::string::npos) {
+            DWORD elapsed = GetTickCount() - start;
+            if (elapsed >= static_cast<DWORD>(milliseconds) || !receiveSome(milliseconds - elapsed)) {
+                std::string all;
+                all.swap(pending_);
+                return all;
+            }
+        }
+        std::string head = pending_.substr(0, found + wanted.size());
+        pending_.erase(0, found + wanted.size());
+        return head;
     }
 
     // Whether the server closed the connection within the time; what it
@@ -307,8 +317,24 @@ public:
     }
 
 private:
+    // False when nothing came within the time or the server closed.
+    bool receiveSome(DWORD milliseconds)
+    {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(socket_, &readable);
+        timeval wait = {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000};
+        if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return false;
+        char buffer[4096];
+        int n = recv(socket_, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        pending_.append(buffer, static_cast<size_t>(n));
+        return true;
+    }
+
     LWinsockUser winsock_;
     SOCKET socket_ = INVALID_SOCKET;
+    std::string pending_;
 };
 
 }  // namespace corvane::testing
