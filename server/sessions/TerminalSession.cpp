@@ -1,8 +1,5 @@
 #include "server/sessions/TerminalSession.h"
 
-#include <winsock2.h>
-#include <windows.h>
-
 #include "foundation/network/LSocket.h"
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/reporting/ThreadMessages.h"

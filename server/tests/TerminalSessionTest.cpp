@@ -91,11 +91,14 @@ protected:
         ASSERT_EQ(owner.receiveUntil(marker), marker);
     }
 
-    // Sends `text` from one client and waits until `witness` has it.
+    // Sends `text` from one client and waits until `witness` has it (as
+    // `arrives`, behind whatever it had not read yet).
     static void say(TestClient& from, const std::string& text, TestClient& witness, const std::string& arrives)
     {
         ASSERT_TRUE(from.send(text));
-        ASSERT_EQ(witness.receiveUntil(arrives), arrives);
+        std::string got = witness.receiveUntil(arrives);
+        ASSERT_GE(got.size(), arrives.size()) << got;
+        ASSERT_EQ(got.substr(got.size() - arrives.size()), arrives);
     }
 
     FakeCommWindow* commWindow()
