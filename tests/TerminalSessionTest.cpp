@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -75,23 +76,43 @@ protected:
 
     // The first client of a port that lets it in without login: its
     // connection is made, and it types at once. Typing ends the option
-    // negotiation (what was typed goes with it), so its session takes the
-    // port well before a later client could make a connection of its own.
+    // negotiation (what was typed goes with it), so that its session takes
+    // the port before a later client could make a connection of its own.
     void open(Terminal& owner)
     {
         int before = occurrences(log(), connectedLine());
         ASSERT_TRUE(owner.tcp.connect(portNo));
         ASSERT_TRUE(waitUntil([&] { return occurrences(log(), connectedLine()) > before; }));
-        ASSERT_TRUE(owner.send("~"));
+        ASSERT_TRUE(owner.send("~~~"));
     }
 
-    // A later client: joined once the owner has its marker.
+    // A later client: joined once the owner has its marker. Should it have
+    // come before the owner's session was ready to be joined, it has a
+    // connection of its own (the log says so); it then leaves and comes
+    // again. Each time that happens is written out.
     void join(Terminal& joiner, Terminal& owner)
     {
-        ASSERT_TRUE(joiner.tcp.connect(portNo));
-        std::string marker = "<joined" + std::to_string(++markers_) + ">";
-        ASSERT_TRUE(joiner.send(marker));
-        ASSERT_TRUE(owner.waitFor(marker)) << owner.seen;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            int connections = occurrences(log(), connectedLine());
+            ASSERT_TRUE(joiner.tcp.connect(portNo));
+            std::string marker = "<joined" + std::to_string(++markers_) + ">";
+            ASSERT_TRUE(joiner.send(marker));
+            bool joined = false;
+            bool alone = false;
+            waitUntil([&] {
+                joined = owner.waitFor(marker, Deadline(200ms));
+                alone = !joined && occurrences(log(), connectedLine()) > connections;
+                return joined || alone;
+            }, Deadline(60s));
+            if (joined) return;
+            ASSERT_TRUE(alone) << "the owner never had " << marker << ": " << owner.seen;
+            std::cerr << marker << " came before the session could be joined; it comes again\n";
+            int left = occurrences(log(), disconnectedLine());
+            joiner.tcp.close();
+            joiner.seen.clear();
+            ASSERT_TRUE(waitUntil([&] { return occurrences(log(), disconnectedLine()) > left; }, Deadline(60s)));
+        }
+        FAIL() << "no join in three attempts";
     }
 
     // The three clients of most tests: a owner, b and c joined in turn.
@@ -287,7 +308,8 @@ TEST_F(TerminalSessionTest, ClientThatNeverReadsDoesNotStallTheOthers)
 TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
 {
     constexpr int kClients = 30;
-    constexpr auto kChurn = 60s;
+    // Most of a minute; ctest gives a test two.
+    constexpr auto kChurn = 50s;
     constexpr int kHandleSlack = 20;
     startServer("");
     // One session first, so that what the system sets up once for a socket

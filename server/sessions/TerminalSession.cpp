@@ -84,11 +84,14 @@ bool TerminalSession::start()
 }
 
 // The port's record names the session that later clients join. Two first
-// clients that pass their access checks together each get a session; only
-// the one that comes first is joined, and the other serves its own client
-// alone.
+// clients that arrive together (the second before the first has passed its
+// access check) each get a session, and only one can be named; the other
+// serves its own clients and tries again at every pass, so that once the
+// named one has ended, later clients join the one that is left instead of
+// starting a third.
 void TerminalSession::claimPort()
 {
+    if (claimed_) return;
     PortRecord& port = connection_.sourceRecord();
     LLock hold(port.lock);
     if (port.terminalSession) return;
@@ -122,6 +125,7 @@ bool TerminalSession::pass()
 {
     pause_.wait(kPassMs);
     if (connection_.stopRequested()) return false;
+    claimPort();
     int index;
     TerminalClient* sender;
     {
