@@ -8,6 +8,7 @@
 // behind it has arrived.
 
 #include "tests/support/ProgramTest.h"
+#include "tests/support/UnixShell.h"
 
 #include "foundation/tests/ProcessCensus.h"
 
@@ -269,37 +270,80 @@ TEST_F(TerminalSessionTest, FloodFromOneClientDoesNotStarveTheOthers)
     EXPECT_EQ(b.seen.substr(b.seen.find("flood 0\r\n")), flood);
 }
 
+// A client that sends a marker and then reads nothing until told to. It
+// runs natively (perl, which every Debian has), because what makes it fill
+// up quickly cannot be set from Windows: a small receive buffer and a
+// small segment size, which keep the server's side of the connection from
+// growing its own buffer to megabytes. Once told, it writes all it
+// receives to a file.
+class SilentClient {
+public:
+    explicit SilentClient(const TestFolder& folder)
+        : folder_(folder), go_(folder.file("silent.go")), got_(folder.file("silent.got"))
+    {
+    }
+
+    bool connect(int port, const std::string& marker)
+    {
+        std::string program = "use Socket qw(:all); alarm 300;\n"
+                              "socket(my $s, PF_INET, SOCK_STREAM, IPPROTO_TCP) or die;\n"
+                              "setsockopt($s, SOL_SOCKET, SO_RCVBUF, pack('i', 1024));\n"
+                              "setsockopt($s, IPPROTO_TCP, TCP_MAXSEG, pack('i', 88));\n"
+                              "connect($s, pack_sockaddr_in(" + std::to_string(port) +
+                              ", inet_aton('127.0.0.1'))) or die;\n"
+                              "syswrite($s, '" + marker + "');\n"
+                              "select(undef, undef, undef, 0.05) until -e '" + unixPath(go_) + "';\n"
+                              "open(my $out, '>', '" + unixPath(got_) + "') or die; binmode $out;\n"
+                              "$out->autoflush(1);\n"
+                              "while (sysread($s, my $chunk, 65536)) { print $out $chunk; }\n";
+        folder_.writeFile("silent.pl", program);
+        return runUnixScript(folder_.path(), "perl '" + unixPath(folder_.file("silent.pl")) + "' &");
+    }
+
+    // From now on it reads.
+    void startReading() { folder_.writeFile("silent.go", ""); }
+    bool received(const std::string& token, Deadline deadline) { return waitForFileContaining(got_, token, deadline); }
+    std::string all() { return readFileBytes(got_); }
+
+private:
+    const TestFolder& folder_;
+    std::string go_;
+    std::string got_;
+};
+
 // A client that stops reading loses what it cannot take after the allowed
 // attempts, but holds up nobody: the others get all of a long text, and
 // the silent client, once it reads again, is still in the session.
 TEST_F(TerminalSessionTest, ClientThatNeverReadsDoesNotStallTheOthers)
 {
     startServer("crlfCnvF=(0)");
-    Terminal silent;
-    silent.tcp.setReceiveBuffer(1024);
     open(a);
     join(b, a);
-    join(silent, a);
+    SilentClient silent(folder);
+    ASSERT_TRUE(silent.connect(portNo, "<silent>"));
+    ASSERT_TRUE(a.waitFor("<silent>"));
 
     std::string text;
-    for (int line = 0; text.size() < 60000; ++line) text += "line " + std::to_string(line) + "\r\n";
+    for (int line = 0; text.size() < 80000; ++line) text += "line " + std::to_string(line) + "\r\n";
     text += "<text-end>";
     std::thread typist([&] { a.send(text); });
-    ASSERT_TRUE(b.waitFor("<text-end>", Deadline(300s)));
+    ASSERT_TRUE(b.waitFor("<text-end>", Deadline(110s)));
     typist.join();
     EXPECT_EQ(b.seen.substr(b.seen.find("line 0\r\n")), text);
 
-    // The silent client reads again. What was sent while its buffers were
-    // still full is lost too, so the others keep talking until a text of
-    // theirs reaches it.
+    // What was sent while its buffers were still full is lost too, so the
+    // others keep talking until a text of theirs reaches it.
+    silent.startReading();
     bool reached = false;
     for (int n = 1; n <= 5 && !reached; ++n) {
         std::string token = "<after" + std::to_string(n) + ">";
         say(a, token, {&b});
-        reached = silent.waitFor(token, Deadline(10s));
+        reached = silent.received(token, Deadline(10s));
     }
-    EXPECT_TRUE(reached) << silent.seen.size() << " bytes";
-    EXPECT_LT(silent.seen.size(), text.size()) << "the silent client got everything: nothing was given up";
+    EXPECT_TRUE(reached) << silent.all().size() << " bytes";
+    std::string got = silent.all();
+    EXPECT_LT(got.size(), text.size()) << "the silent client got everything: nothing was given up";
+    EXPECT_NE(got.find("line 0\r\n"), std::string::npos) << "it had the text's beginning";
 }
 
 // Thirty clients that join, talk and leave at random (the first one too,
