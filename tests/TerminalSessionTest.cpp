@@ -352,8 +352,9 @@ TEST_F(TerminalSessionTest, ClientThatNeverReadsDoesNotStallTheOthers)
 TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
 {
     constexpr int kClients = 30;
-    // Most of a minute; ctest gives a test two.
-    constexpr auto kChurn = 50s;
+    // Most of a minute: ctest gives a test two, and a failure must be told
+    // within them.
+    constexpr auto kChurn = 45s;
     constexpr int kHandleSlack = 20;
     startServer("");
     // One session first, so that what the system sets up once for a socket
@@ -397,15 +398,16 @@ TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
     ASSERT_TRUE(waitUntil([&] {
         std::string all = log();
         return occurrences(all, connectedLine()) == occurrences(all, disconnectedLine());
-    }, Deadline(120s))) << "a connection did not end";
-    int threadsAfter = 0, handlesAfter = 0;
-    EXPECT_TRUE(waitUntil([&] { return (threadsAfter = threadCountOf(server->pid())) <= threadsBefore; }, Deadline(60s)))
-        << threadsBefore << " threads before, " << threadsAfter << " after " << step << " steps";
+    }, Deadline(20s))) << "a connection did not end";
     // Wine keeps a few handles of its own when sockets come and go in
-    // numbers; a socket left behind would show as several.
-    EXPECT_TRUE(waitUntil([&] { return (handlesAfter = handleCountOf(server->pid())) <= handlesBefore + kHandleSlack; },
-                          Deadline(60s)))
-        << handlesBefore << " handles before, " << handlesAfter << " after";
+    // numbers; a socket left behind would show as several, and as a thread.
+    int threadsAfter = 0, handlesAfter = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        threadsAfter = threadCountOf(server->pid());
+        handlesAfter = handleCountOf(server->pid());
+        return threadsAfter <= threadsBefore && handlesAfter <= handlesBefore + kHandleSlack;
+    }, Deadline(20s))) << threadsBefore << " threads before, " << threadsAfter << " after; " << handlesBefore
+                       << " handles before, " << handlesAfter << " after " << step << " steps";
 
     Terminal owner, other;
     open(owner);
