@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace corvane::testing;
+
 namespace {
 
 constexpr const char* logFileName = "Corvd.log";

@@ -7,13 +7,17 @@
 #include "toolkit/entry/ProgramEntry.h"
 #include "server/app/ServerApp.h"
 
-int programMain(corvane::LStringList& words)
+namespace {
+
+int corvdMain(const corvane::LStringList& words)
 {
     corvane::installStandardCommands();
     return corvane::startServer(words, corvane::createMainFrame);
 }
 
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    return corvane::runWindowedProgram(instance, commandLine, showCommand);
+    return corvane::runWindowedProgram(instance, commandLine, showCommand, corvdMain);
 }

@@ -2,6 +2,4 @@
 #include "toolkit/entry/ProgramEntry.h"
 #include "relay/ConsoleRelay.h"
 
-int programMain(corvane::LStringList& words) { return corvane::runRelayProgram(words); }
-
-int main(int argc, char** argv) { return corvane::runConsoleProgram(argc, argv); }
+int main(int argc, char** argv) { return corvane::runConsoleProgram(argc, argv, corvane::runRelayProgram); }

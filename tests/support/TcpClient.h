@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::testing {
+
 // A port on 127.0.0.1 that nobody listened on a moment ago (0 on failure).
 int freeTcpPort();
 
@@ -55,3 +57,5 @@ private:
     bool closedByPeer_ = false;
     int receiveBuffer_ = 0;
 };
+
+}  // namespace corvane::testing
