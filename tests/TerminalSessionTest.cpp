@@ -10,7 +10,7 @@
 #include "tests/support/ProgramTest.h"
 #include "tests/support/UnixShell.h"
 
-#include "foundation/tests/ProcessCensus.h"
+#include "tests/support/ProcessCensus.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,11 @@
 #include <thread>
 #include <vector>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;
-using corvane::testing::handleCountOf;
-using corvane::testing::threadCountOf;
 
 // "abc" as the server stores it.
 constexpr const char* kPasswordDigest = "114110144615637114";
@@ -202,6 +202,18 @@ INSTANTIATE_TEST_SUITE_P(Conversion, TerminalLineEndTest,
                          testing::Values(LineEndCase{"On", "crlfCnvF=(1)", "x\r\ny\r\nz\r\n<end>"},
                                          LineEndCase{"Off", "crlfCnvF=(0)", "x\ry\r\nz\r<end>"}),
                          [](const testing::TestParamInfo<LineEndCase>& info) { return std::string(info.param.name); });
+
+// A joining client's telnet commands are answered, not passed on: the
+// others see only its text.
+TEST_F(TerminalSessionTest, TelnetCommandsOfAJoiningClientReachNobody)
+{
+    startServer("");
+    open(a);
+    join(b, a);
+    // IAC DO SUPPRESS-GO-AHEAD in front of the text.
+    ASSERT_TRUE(b.send(std::string("\xFF\xFD\x03<hello>")));
+    EXPECT_EQ(a.tcp.receiveUntil("<hello>", Deadline(60s)), "<hello>");
+}
 
 // The session belongs to its first client: the others may come and go,
 // but when the first one leaves, everybody is dropped and the connection

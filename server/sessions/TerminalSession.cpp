@@ -25,18 +25,27 @@ constexpr int kEmptySlotError = 1140;
 
 }  // namespace
 
-TerminalClient::TerminalClient(LSocket* socket) : socket_(socket)
+TerminalClient::TerminalClient(LSocket* socket, LStream* stream, int charset) : socket_(socket), stream_(stream)
 {
+    if (!stream_) {
+        options_.supressGA = &supressGA_;
+        ownStream_ = std::make_unique<TelnetClientStream>(socket_, options_, interruptKey_, charset);
+        stream_ = ownStream_.get();
+    }
     // Reads must not wait: one slow client would hold up every other's
     // turn. The pass itself paces the loop.
     socket_->setTimeout(0);
 }
 
-TerminalClient::~TerminalClient() { delete socket_; }
+TerminalClient::~TerminalClient()
+{
+    ownStream_.reset();
+    delete socket_;
+}
 
-int TerminalClient::read(LString& destination, int maximum) { return socket_->read(destination, maximum); }
+int TerminalClient::read(LString& destination, int maximum) { return stream_->read(destination, maximum); }
 
-int TerminalClient::write(const char* bytes, int count) { return socket_->write(bytes, count); }
+int TerminalClient::write(const char* bytes, int count) { return stream_->write(bytes, count); }
 
 bool TerminalClient::isOpen() { return socket_->isOpen(); }
 
@@ -68,11 +77,13 @@ void TerminalSession::run()
 
 bool TerminalSession::start()
 {
+    // The stream first: it is the socket's until the socket is taken.
+    LStream* stream = connection_.client();
     LSocket* first = connection_.takeSocket();
     if (!first) return false;
     {
         LLock hold(connection_.lock());
-        clients_.append(new TerminalClient(first));
+        clients_.append(new TerminalClient(first, stream == first ? nullptr : stream, record_.clientCharset));
     }
     claimPort();
     {
@@ -116,7 +127,7 @@ void TerminalSession::adoptJoinedClients()
 {
     LPtrArray& joined = connection_.joinedClients();
     for (int i = 0; i < joined.count(); ++i) {
-        if (auto* socket = joined.get<LSocket>(i)) clients_.append(new TerminalClient(socket));
+        if (auto* socket = joined.get<LSocket>(i)) clients_.append(new TerminalClient(socket, nullptr, record_.clientCharset));
     }
     joined.clear();
 }

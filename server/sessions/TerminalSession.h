@@ -18,8 +18,12 @@
 // operator's windows never wait for a client that does not read.
 #pragma once
 
+#include <memory>
+
 #include "foundation/text/LPtrArray.h"
 #include "foundation/threads/LEvent.h"
+#include "server/telnet/TelnetClientStream.h"
+#include "server/telnet/TelnetOptions.h"
 
 namespace corvane {
 
@@ -29,11 +33,16 @@ class LSocket;
 class PortRecord;
 
 // One client of a shared terminal, as the session reads and writes it.
-// Every byte from or to the client goes through read and write.
+// Every byte from or to the client goes through read and write, and so
+// through the client's telnet stream: commands are taken out and answered,
+// and a UTF-8 client is converted.
 class TerminalClient {
 public:
-    // Takes the socket.
-    explicit TerminalClient(LSocket* socket);
+    // Takes the socket. `stream`: the client's stream when it has one
+    // already (the first client's, from its admission; borrowed); otherwise
+    // the client gets its own, in the port's `charset`. A joining client
+    // negotiated nothing, so its options start at their defaults.
+    TerminalClient(LSocket* socket, LStream* stream, int charset);
     ~TerminalClient();
     TerminalClient(const TerminalClient&) = delete;
     TerminalClient& operator=(const TerminalClient&) = delete;
@@ -52,6 +61,12 @@ public:
 
 private:
     LSocket* socket_;
+    TelnetOptionState options_;
+    int supressGA_ = 0;
+    // A shared terminal has no program to interrupt.
+    LString interruptKey_;
+    std::unique_ptr<TelnetClientStream> ownStream_;
+    LStream* stream_;
     bool endedWithCr_ = false;
 };
 

@@ -20,7 +20,7 @@
 #include "foundation/threads/LEvent.h"
 #include "foundation/threads/LThread.h"
 #include "foundation/network/LWinsockUser.h"
-#include "foundation/tests/ProcessCensus.h"
+#include "tests/support/ProcessCensus.h"
 #include "server/app/ConnectionWindow.h"
 #include "server/app/ServerWindow.h"
 

@@ -13,7 +13,7 @@
 #include <ostream>
 
 #include "foundation/network/LSocket.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
 #include "server/ports/Connection.h"
 #include "server/ports/ListenPort.h"
 #include "server/app/ServerShutdown.h"
@@ -212,7 +212,7 @@ TEST(TerminalClientTest, LineEndsBecomeCrLfAcrossReads)
         {{std::string("a\r\0", 3)}, std::string("a\r\n\0", 4)},
     };
     for (const auto& row : rows) {
-        TerminalClient client(new LSocket);
+        TerminalClient client(new LSocket, nullptr, kClientBytesAsTheyAre);
         std::string all;
         for (const std::string& read : row.reads) {
             LString text(read.data(), static_cast<int>(read.size()));

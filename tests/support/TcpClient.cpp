@@ -24,14 +24,11 @@ sockaddr_in loopback(int port)
     return address;
 }
 
-SOCKET connectOnce(int port, int receiveBuffer = 0)
+SOCKET connectOnce(int port)
 {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return s;
-    // Before connecting: the window the client offers is settled then.
-    if (receiveBuffer > 0)
-        setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer), sizeof receiveBuffer);
     sockaddr_in address = loopback(port);
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         closesocket(s);
@@ -78,7 +75,7 @@ TcpClient::TcpClient()
 bool TcpClient::connect(int port, Deadline deadline)
 {
     close();
-    waitUntil([&] { return (socket_ = connectOnce(port, receiveBuffer_)) != INVALID_SOCKET; }, deadline);
+    waitUntil([&] { return (socket_ = connectOnce(port)) != INVALID_SOCKET; }, deadline);
     return connected();
 }
 

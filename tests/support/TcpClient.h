@@ -30,9 +30,6 @@ public:
     // may still be opening its port).
     bool connect(int port, Deadline deadline = Deadline());
     bool send(std::string_view bytes);
-    // The receive buffer the next connect asks for (0: the system's), for
-    // a client whose unread data should fill up soon.
-    void setReceiveBuffer(int bytes) { receiveBuffer_ = bytes; }
 
     // Receives until `wanted` has arrived, the peer closes or the deadline
     // passes. Returns what arrived up to and including `wanted`, keeping
@@ -55,7 +52,6 @@ private:
     SOCKET socket_ = INVALID_SOCKET;
     std::string pending_;
     bool closedByPeer_ = false;
-    int receiveBuffer_ = 0;
 };
 
 }  // namespace corvane::testing

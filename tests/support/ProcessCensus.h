@@ -2,9 +2,6 @@
 // counts them. A server that leaks per client shows it here after many
 // clients have come and gone. Under Wine every socket is a handle, and
 // each socket of ours has a thread of its own.
-//
-// Header-only, so that the process tests (which link no library of ours)
-// count the running server the way the unit tests count themselves.
 #pragma once
 
 #include <windows.h>
