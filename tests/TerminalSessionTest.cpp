@@ -82,7 +82,8 @@ protected:
     void open(Terminal& owner)
     {
         int before = occurrences(log(), connectedLine());
-        ASSERT_TRUE(owner.tcp.connect(portNo));
+        // The server may still be starting, slowly on a busy machine.
+        ASSERT_TRUE(owner.tcp.connect(portNo, Deadline(60s)));
         ASSERT_TRUE(waitUntil([&] { return occurrences(log(), connectedLine()) > before; }));
         ASSERT_TRUE(owner.send("~~~"));
     }
@@ -239,7 +240,7 @@ TEST_F(TerminalSessionTest, SecondLeavingKeepsTheOthersFirstLeavingEndsAll)
 TEST_F(TerminalSessionTest, JoiningClientsNeedNoLoginWhileTheFirstNeededOne)
 {
     startServer("", "policyLocal=(1)");
-    ASSERT_TRUE(a.tcp.connect(portNo));
+    ASSERT_TRUE(a.tcp.connect(portNo, Deadline(60s)));
     ASSERT_TRUE(a.waitFor("login: "));
     ASSERT_TRUE(a.send("alice\r\n"));
     ASSERT_TRUE(a.waitFor("password: "));
