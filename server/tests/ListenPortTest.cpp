@@ -317,11 +317,11 @@ TEST_F(ListenPortTest, ClientOfAPortWithARunningTerminalSessionJoinsIt)
         LLock hold(record->lock);
         return record->terminalSession;
     };
-    TestClient first;
+    testing::TcpClient first;
     ASSERT_TRUE(first.connect(portNo));
     ASSERT_TRUE(waitUntil([&] { return running() != nullptr; }, kTestDeadlineMs));
 
-    TestClient joining;
+    testing::TcpClient joining;
     ASSERT_TRUE(joining.connect(portNo));
     ASSERT_TRUE(joining.send("[j]"));
     ASSERT_EQ(first.receiveUntil("[j]"), "[j]");
@@ -329,6 +329,7 @@ TEST_F(ListenPortTest, ClientOfAPortWithARunningTerminalSessionJoinsIt)
     EXPECT_EQ(1, occurrences(clientLine(kConnected, portNo)));
 
     first.close();
+    joining.receiveUntilClosed();
     EXPECT_TRUE(joining.closedByPeer()) << "joined clients end with their session";
     EXPECT_TRUE(waitUntil([&] { return running() == nullptr; }, kTestDeadlineMs));
     ASSERT_TRUE(waitForConnectionsToEnd(kTestDeadlineMs));

@@ -21,6 +21,7 @@
 #include "foundation/threads/LThread.h"
 #include "foundation/network/LWinsockUser.h"
 #include "tests/support/ProcessCensus.h"
+#include "tests/support/TcpClient.h"
 #include "server/app/ConnectionWindow.h"
 #include "server/app/ServerWindow.h"
 
@@ -206,23 +207,6 @@ public:
     std::atomic<int> removedConnections{0};
 };
 
-// A TCP port on 127.0.0.1 that nobody listened on a moment ago.
-inline int freeTcpPort()
-{
-    LWinsockUser winsock;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    closesocket(s);
-    return port;
-}
-
 // A blocking Winsock client, as light as a client can be: the flood tests
 // open hundreds.
 class TestClient {
@@ -263,38 +247,6 @@ public:
         }
         closesocket(socket_);
         socket_ = INVALID_SOCKET;
-        pending_.clear();
-    }
-
-    bool send(const std::string& bytes)
-    {
-        size_t done = 0;
-        while (done < bytes.size()) {
-            int n = ::send(socket_, bytes.data() + done, static_cast<int>(bytes.size() - done), 0);
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    // Receives until `wanted` has come, the server closes or the time is
-    // up. Returns what came up to and including `wanted` and keeps the rest
-    // for the next call; without `wanted`, all that came.
-    std::string receiveUntil(const std::string& wanted, int milliseconds = kTestDeadlineMs)
-    {
-        DWORD start = GetTickCount();
-        size_t found;
-        while ((found = pending_.find(wanted)) == std::string::npos) {
-            DWORD elapsed = GetTickCount() - start;
-            if (elapsed >= static_cast<DWORD>(milliseconds) || !receiveSome(milliseconds - elapsed)) {
-                std::string all;
-                all.swap(pending_);
-                return all;
-            }
-        }
-        std::string head = pending_.substr(0, found + wanted.size());
-        pending_.erase(0, found + wanted.size());
-        return head;
     }
 
     // Whether the server closed the connection within the time; what it
@@ -317,24 +269,8 @@ public:
     }
 
 private:
-    // False when nothing came within the time or the server closed.
-    bool receiveSome(DWORD milliseconds)
-    {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(socket_, &readable);
-        timeval wait = {static_cast<long>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000};
-        if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return false;
-        char buffer[4096];
-        int n = recv(socket_, buffer, sizeof buffer, 0);
-        if (n <= 0) return false;
-        pending_.append(buffer, static_cast<size_t>(n));
-        return true;
-    }
-
     LWinsockUser winsock_;
     SOCKET socket_ = INVALID_SOCKET;
-    std::string pending_;
 };
 
 }  // namespace corvane::testing

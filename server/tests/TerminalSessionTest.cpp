@@ -25,7 +25,7 @@ namespace {
 using testing::FakeCommWindow;
 using testing::FakeServerWindow;
 using testing::kTestDeadlineMs;
-using testing::TestClient;
+using testing::TcpClient;
 using testing::waitUntil;
 
 // The styles told apart by colour.
@@ -77,14 +77,14 @@ protected:
     }
 
     // The first client, once its session runs and can be joined.
-    void startSession(TestClient& owner, int portNo)
+    void startSession(TcpClient& owner, int portNo)
     {
         ASSERT_TRUE(owner.connect(portNo));
         ASSERT_TRUE(waitUntil([&] { return session() != nullptr; }, kTestDeadlineMs));
     }
 
     // A later client, once the owner has had a marker from it.
-    void join(TestClient& client, TestClient& owner, int portNo, const std::string& marker)
+    void join(TcpClient& client, TcpClient& owner, int portNo, const std::string& marker)
     {
         ASSERT_TRUE(client.connect(portNo));
         ASSERT_TRUE(client.send(marker));
@@ -93,7 +93,7 @@ protected:
 
     // Sends `text` from one client and waits until `witness` has it (as
     // `arrives`, behind whatever it had not read yet).
-    static void say(TestClient& from, const std::string& text, TestClient& witness, const std::string& arrives)
+    static void say(TcpClient& from, const std::string& text, TcpClient& witness, const std::string& arrives)
     {
         ASSERT_TRUE(from.send(text));
         std::string got = witness.receiveUntil(arrives);
@@ -136,7 +136,7 @@ TEST_P(TerminalDisplayTest, EachClientIsShownInItsStyleAndOnlyTheFirstCounts)
         r.echoF = 0;
         row.configure(r);
     });
-    TestClient first, second, third;
+    TcpClient first, second, third;
     startSession(first, portNo);
     join(second, first, portNo, "[j2]");
     join(third, first, portNo, "[j3]");
