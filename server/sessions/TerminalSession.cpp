@@ -103,21 +103,24 @@ bool TerminalSession::start()
 void TerminalSession::claimPort()
 {
     if (claimed_) return;
-    PortRecord& port = connection_.sourceRecord();
-    LLock hold(port.lock);
-    if (port.terminalSession) return;
-    port.terminalSession = &connection_;
-    claimed_ = true;
+    connection_.withSourceRecord([&](PortRecord& port) {
+        LLock hold(port.lock);
+        if (port.terminalSession) return;
+        port.terminalSession = &connection_;
+        claimed_ = true;
+    });
 }
 
 // After this no client can join any more: the listen port joins a client
-// under the record's lock, and only while the record names the session.
+// under the record's lock, and only while the record names the session. A
+// port the operator has deleted meanwhile has nobody left to join.
 void TerminalSession::releasePort()
 {
     if (!claimed_) return;
-    PortRecord& port = connection_.sourceRecord();
-    LLock hold(port.lock);
-    if (port.terminalSession == &connection_) port.terminalSession = nullptr;
+    connection_.withSourceRecord([&](PortRecord& port) {
+        LLock hold(port.lock);
+        if (port.terminalSession == &connection_) port.terminalSession = nullptr;
+    });
     claimed_ = false;
 }
 
