@@ -344,34 +344,38 @@ TEST_F(ListenPortTest, CommunicationWindowOnDemandReplacesOneTheOperatorClosed)
     EXPECT_EQ(1, window.madeWindows()[1]->restored.load());
 }
 
-// What the terminal session will rely on: while it runs, new clients of its
-// port join it instead of starting a connection of their own.
+// While a port's terminal session runs, a new client of the port joins it
+// instead of getting a connection of its own; once the session has ended,
+// the port's record no longer names it and the next client starts anew.
 TEST_F(ListenPortTest, ClientOfAPortWithARunningTerminalSessionJoinsIt)
 {
     int portNo = testing::freeTcpPort();
     PortRecord* record = addRecord(portNo, 0, kPortTerminal);
     open(record);
-    TestClient first;
-    ASSERT_TRUE(first.connect(portNo));
-    ASSERT_TRUE(waitForEvent(clientLine(kConnected, portNo)));
-    Connection* session = connectionAt(0);
-    {
+    auto running = [&] {
         LLock hold(record->lock);
-        record->terminalSession = session;
-    }
+        return record->terminalSession;
+    };
+    testing::TcpClient first;
+    ASSERT_TRUE(first.connect(portNo));
+    ASSERT_TRUE(waitUntil([&] { return running() != nullptr; }, kTestDeadlineMs));
 
-    TestClient joining;
+    testing::TcpClient joining;
     ASSERT_TRUE(joining.connect(portNo));
-    ASSERT_TRUE(waitUntil([&] { LLock hold(session->lock()); return session->joinedClients().count() == 1; }, kTestDeadlineMs));
+    ASSERT_TRUE(joining.send("[j]"));
+    ASSERT_EQ(first.receiveUntil("[j]"), "[j]");
     EXPECT_EQ(1, connectionCount());
     EXPECT_EQ(1, occurrences(clientLine(kConnected, portNo)));
 
-    {
-        LLock hold(record->lock);
-        record->terminalSession = nullptr;
-    }
     first.close();
+    joining.receiveUntilClosed();
     EXPECT_TRUE(joining.closedByPeer()) << "joined clients end with their session";
+    EXPECT_TRUE(waitUntil([&] { return running() == nullptr; }, kTestDeadlineMs));
+    ASSERT_TRUE(waitForConnectionsToEnd(kTestDeadlineMs));
+
+    TestClient next;
+    ASSERT_TRUE(next.connect(portNo));
+    EXPECT_TRUE(waitForEvent(clientLine(kConnected, portNo), 2)) << "a session of its own, not a join";
 }
 
 TEST_F(ListenPortTest, ClientIsRefusedOnceTheMainWindowIsGone)
