@@ -54,10 +54,23 @@ TEST(CorvdConExitTest, StartedByHandItSaysSoAndEnds)
 TEST(CorvdConExitTest, NoServerToConnectTo)
 {
     RelayHarness relay;
-    // Nobody listens on the port any more.
-    relay.channel().listeningSocket()->close();
+    // A port that is taken but where nobody listens: a port merely closed
+    // could be picked up meanwhile by a test running beside this one, whose
+    // server would then take the relay in.
+    SOCKET bound = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(bound, INVALID_SOCKET);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    ASSERT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(bound, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    LString port;
+    port.appendFormat("%d", ntohs(address.sin_port));
+    relay.usePort(port.c_str());
     ASSERT_TRUE(relay.start("-cl cmd.exe"));
     EXPECT_EQ(relay.waitExit(), kRelayCannotConnect) << relay.log().c_str();
+    closesocket(bound);
 }
 
 TEST(CorvdConExitTest, AnInterpreterThatCannotStart)

@@ -47,6 +47,8 @@ public:
     DWORD relayId() const { return relay_.processId(); }
     LSocketChannel& channel() { return channel_; }
     const char* port() const { return port_.c_str(); }
+    // The relay is told to connect to `port` instead of the harness's channel.
+    void usePort(const char* port) { port_.assign(port); }
 
 private:
     void collect();
