@@ -5,22 +5,26 @@
 // free port (no login, character mode, server echo, every other setting at
 // its default) and prints one line per figure, each with the ceiling the
 // design allows or the goal it should meet:
-//   connect-to-prompt   time from TCP connect to the shell's first prompt
+//   config-load/-save   loading and saving a configuration of 1000 accounts
+//                       and 50 ports, as the server does (in this process)
+//   connect-to-prompt   time from TCP connect to the shell's first prompt;
+//                       the option negotiation waits 500 ms of it for a
+//                       client that, like this one, says nothing
 //   keystroke-echo      round trip of one typed byte in character mode
 //   output-throughput   bytes per second of a large `type` to the client,
 //                       beside the session loop's ceiling
 //   relay-messages      average size of the relay's output messages while
 //                       it types the same file, read as fast as they come
 //   idle-cpu            CPU the server uses with 20 idle shell sessions
-//   max-sessions        how many shell sessions it holds at once (up to
-//                       150), and what limited it
-//   session-memory      memory each of those sessions costs: server, relay,
-//                       console and interpreter
-//   config-load/-save   loading and saving a configuration of 1000 accounts
-//                       and 50 ports, as the server does
 //   serial-throughput   bytes per second each way through a serial port
 //                       session to a device on a pseudo-terminal, beside the
 //                       ceiling of its pacing (128 bytes per pass)
+//   max-sessions        how many shell sessions it holds at once (up to
+//                       150), and what limited it
+//   session-memory      the private memory each of those sessions costs:
+//                       server, relay, console and interpreter
+// The machine's load average is printed at the start and the end: on a
+// shared machine the figures are only as good as the quiet they had.
 // Run it with scripts/bench.sh; it is not part of the test suite. Names of
 // figures as arguments measure only those (`bench.sh serial-throughput`);
 // "--programs=FOLDER" measures the Corvd.exe and CorvdCon.exe found there
@@ -32,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -250,13 +255,18 @@ double cpuMs(const WineProcess& process)
     return fields.size() > 12 ? (std::stod(fields[11]) + std::stod(fields[12])) * 10.0 : 0;
 }
 
-// Proportional set size in MB: shared pages (Wine's own libraries) count
-// once, spread over the processes that share them.
-double pssMb(const WineProcess& process)
+// Private memory in MB (pages no other process maps): what one more
+// process of its kind costs. Wine's own libraries are shared by every Wine
+// process on the machine, so their share would depend on what else runs.
+double privateMb(const WineProcess& process)
 {
     std::string rollup = readWhole(process.proc / "smaps_rollup");
-    size_t at = rollup.find("\nPss:");
-    return at == std::string::npos ? 0 : std::stod(rollup.substr(at + 5)) / 1024.0;
+    double kb = 0;
+    for (const char* key : {"\nPrivate_Clean:", "\nPrivate_Dirty:"}) {
+        size_t at = rollup.find(key);
+        if (at != std::string::npos) kb += std::stod(rollup.substr(at + std::strlen(key)));
+    }
+    return kb / 1024.0;
 }
 
 // CPU ms of our processes whose command line names program (and, unless
@@ -284,14 +294,20 @@ MemoryTally tallyMemory()
 {
     MemoryTally tally;
     for (const WineProcess& process : ourProcesses()) {
-        double mb = pssMb(process);
+        double mb = privateMb(process);
         std::string name = process.program.empty() ? "(wine)" : process.program;
         tally.mb[name] += mb;
         tally.count[name] += 1;
         tally.total += mb;
     }
-    // Wine's own server is not a Windows process of the prefix.
     return tally;
+}
+
+// The machine's load average over the last minute, as text.
+std::string loadAverage()
+{
+    std::string load = readWhole("Z:\\proc\\loadavg");
+    return load.substr(0, load.find(' '));
 }
 
 double availableMemoryMb()
@@ -457,7 +473,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("programs from %s\n", programs.c_str());
+    std::printf("programs from %s; machine load average %s at start\n", programs.c_str(), loadAverage().c_str());
     int port = freeTcpPort();
     int serialPort = freeTcpPort();
     while (serialPort == port) serialPort = freeTcpPort();
@@ -475,6 +491,16 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fflush(stdout);
+
+    if (wanted("config-load") || wanted("config-save")) {
+        double loadMs = 0, saveMs = 0;
+        measureConfig(folder, loadMs, saveMs);
+        std::printf("config-load         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n",
+                    loadMs, kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(loadMs >= 0 && loadMs < kConfigGoalMs));
+        std::printf("config-save         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n",
+                    saveMs, kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(saveMs >= 0 && saveMs < kConfigGoalMs));
+        std::fflush(stdout);
+    }
 
     if (wanted("connect-to-prompt")) {
         std::vector<double> prompts;
@@ -555,6 +581,15 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    if (wanted("serial-throughput")) {
+        double lineToClient = 0, clientToLine = 0;
+        measureSerial(folder, serialPort, lineToClient, clientToLine);
+        std::printf("serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
+                    "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
+                    "line)\n",
+                    lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
+    }
+
     if (wanted("max-sessions") || wanted("session-memory")) {
         // The server's windows and Wine's own processes are there before the
         // first session; what grows with the sessions is theirs. Relays of
@@ -571,7 +606,8 @@ int main(int argc, char** argv)
             std::string failure;
             auto session = openSession(port, nullptr, &failure);
             if (!session) {
-                limit = "session " + std::to_string(held.size() + 1) + ": " + failure;
+                limit = "session " + std::to_string(held.size() + 1) + ": " + failure + ", load average " +
+                        loadAverage();
                 break;
             }
             held.push_back(std::move(session));
@@ -598,7 +634,7 @@ int main(int argc, char** argv)
             double server = perSession("corvd.exe");
             double total = (now.total - base.total) / n;
             std::printf("session-memory      %.1f MB per session (server %.1f, relay %.1f, its console %.1f, "
-                        "interpreter %.1f, Wine's other processes %.1f; proportional set size under Wine, %d "
+                        "interpreter %.1f, Wine's other processes %.1f; private memory under Wine, %d "
                         "sessions); goal: %d sessions in 4 GB, %.0f MB each\n",
                         total, server, relays, consoles, shells, total - server - relays - consoles - shells, n,
                         kMaxSessionsGoal, 4096.0 / kMaxSessionsGoal);
@@ -606,26 +642,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    if (wanted("config-load") || wanted("config-save")) {
-        double loadMs = 0, saveMs = 0;
-        measureConfig(folder, loadMs, saveMs);
-        std::printf("config-load         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n",
-                    loadMs, kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(loadMs >= 0 && loadMs < kConfigGoalMs));
-        std::printf("config-save         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n",
-                    saveMs, kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(saveMs >= 0 && saveMs < kConfigGoalMs));
-        std::fflush(stdout);
-    }
-
-    if (wanted("serial-throughput")) {
-        double lineToClient = 0, clientToLine = 0;
-        measureSerial(folder, serialPort, lineToClient, clientToLine);
-        std::printf("serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
-                    "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
-                    "line)\n",
-                    lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
-    }
-
     server.kill();
     fs::remove_all(folder, error);
+    std::printf("machine load average %s at the end\n", loadAverage().c_str());
     return 0;
 }
