@@ -194,6 +194,11 @@ std::unique_ptr<TcpClient> openSession(int port, double* elapsedMs = nullptr, st
     return client;
 }
 
+// The server looks for a relay channel's port from a counter that runs
+// from 5900 to 6000, trying 100 ports from it.
+constexpr int kChannelPortFirst = 5900;
+constexpr int kChannelPortLast = 6099;
+
 // --- The Linux side of Wine's processes, read through its Z: drive --------
 
 std::string readWhole(const fs::path& path)
@@ -301,6 +306,24 @@ MemoryTally tallyMemory()
         tally.total += mb;
     }
     return tally;
+}
+
+// How many of the ports the server takes its relay channels from cannot be
+// bound now: held by sessions (of any server on the machine) or still
+// closing.
+int channelPortsTaken()
+{
+    int taken = 0;
+    for (int port = kChannelPortFirst; port <= kChannelPortLast; ++port) {
+        SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<u_short>(port));
+        if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ++taken;
+        closesocket(probe);
+    }
+    return taken;
 }
 
 // The machine's load average over the last minute, as text.
@@ -607,7 +630,8 @@ int main(int argc, char** argv)
             auto session = openSession(port, nullptr, &failure);
             if (!session) {
                 limit = "session " + std::to_string(held.size() + 1) + ": " + failure + ", load average " +
-                        loadAverage();
+                        loadAverage() + ", " + std::to_string(channelPortsTaken()) + " of the channel ports " +
+                        std::to_string(kChannelPortFirst) + "-" + std::to_string(kChannelPortLast) + " taken";
                 break;
             }
             held.push_back(std::move(session));
