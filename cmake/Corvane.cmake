@@ -37,11 +37,13 @@ function(corvane_library name)
   corvane_target(${name})
 endfunction()
 
-# corvane_tests(NAME [DIR dir] LINK libs...)
+# corvane_tests(NAME [DIR dir] [LOCK resource] LINK libs...)
 # One gtest executable from the folder's tests/*.cpp (or DIR/*.cpp), run
-# under Wine, with googletest's own main.
+# under Wine, with googletest's own main and the shared test support.
+# Tests that share something only one can use at a time (the one NT service
+# of the machine) name it as LOCK, and ctest runs them one after another.
 function(corvane_tests name)
-  cmake_parse_arguments(arg "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(arg "" "DIR;LOCK" "LINK" ${ARGN})
   if(NOT arg_DIR)
     set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -52,14 +54,18 @@ function(corvane_tests name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${arg_LINK} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${arg_LINK} corvtestsupport GTest::gmock GTest::gtest_main)
   corvane_target(${name})
   # Discovery runs at test time, under the emulator, so a build never
   # needs Wine. Wine's first start in a fresh session can be slow.
+  set(properties TIMEOUT 120)
+  if(arg_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${arg_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES ${properties})
 endfunction()
 
 # corvane_program(NAME WINDOWED|CONSOLE LIBRARIES libs...)

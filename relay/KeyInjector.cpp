@@ -38,6 +38,20 @@ void fillRecord(INPUT_RECORD& record, bool down, unsigned char byte)
     event.dwControlKeyState = key.controlState;
 }
 
+// Gives the records of the double-byte character at `pos` its Unicode
+// character; false (records untouched) when the console's code page has
+// none for it.
+bool widen(const LString& bytes, int pos, INPUT_RECORD* records, int count)
+{
+    WCHAR wide[2];
+    UINT codePage = GetConsoleCP();
+    if (codePage == 0) codePage = CP_ACP;
+    int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data() + pos, 2, wide, 2);
+    if (n != 1) return false;
+    for (int i = 0; i < count; ++i) records[i].Event.KeyEvent.uChar.UnicodeChar = wide[0];
+    return true;
+}
+
 bool isShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
@@ -96,12 +110,18 @@ void KeyInjector::injectKeys(const LString& typed)
         int consumed = 1;
         int count = keyRecordsFor(bytes, pos, records, consumed);
         pos += consumed;
+        // A double-byte character goes in as the Unicode character it
+        // stands for: Wine's console turns each record's byte into a
+        // character of its own, so the halves arrive as two '・'; Windows
+        // takes the Unicode record just as well.
+        bool wide = consumed == 2 && widen(bytes, pos - consumed, records, count);
         // The console may take fewer records than offered: go on with the
         // rest until the whole character is in.
         for (int done = 0; done < count;) {
             DWORD written = 0;
-            if (!WriteConsoleInputA(console_, records + done, static_cast<DWORD>(count - done), &written) ||
-                written == 0) {
+            BOOL ok = wide ? WriteConsoleInputW(console_, records + done, static_cast<DWORD>(count - done), &written)
+                           : WriteConsoleInputA(console_, records + done, static_cast<DWORD>(count - done), &written);
+            if (!ok || written == 0) {
                 reportWindowsError("WriteConsoleInput() failed");
                 break;
             }

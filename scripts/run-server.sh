@@ -14,6 +14,9 @@ bash "$CORVANE_ROOT/scripts/wineprefix.sh"
 run=$CORVANE_BUILD/run
 mkdir -p "$run"
 cp "$CORVANE_BUILD"/bin/{Corvd,CorvdCon,CorvdService}.exe "$run/"
+# A first run starts with the sample: a shell on port 2323 for this
+# computer, for today's clients (the server echoes, UTF-8 terminals).
+[ -f "$run/Corvd.cfg" ] || cp "$CORVANE_ROOT/docs/Corvd.sample.cfg" "$run/Corvd.cfg"
 
 stopping=
 cleanup() {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace corvane::testing;
+
 namespace {
 
 constexpr const char* kConfigName = "Corvd.cfg";

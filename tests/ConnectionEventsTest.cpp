@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace corvane::testing;
+
 namespace {
 
 constexpr const char* logFileName = "Corvd.log";

@@ -8,6 +8,8 @@
 
 #include <string>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace corvane::testing;
+
 namespace {
 
 constexpr int kToTrayCommand = 1001;

@@ -3,10 +3,13 @@
 // class "CorvaneD9909").
 
 #include "tests/support/ProgramTest.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace corvane::testing;
 
 namespace {
 
@@ -54,16 +57,7 @@ std::string copiedText(HWND window)
         CloseClipboard();
     }
     SendMessageTimeoutA(window, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-    std::string text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
+    return clipboardText();
 }
 
 bool endsWith(const std::string& text, const std::string& suffix)

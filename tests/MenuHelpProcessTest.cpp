@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace corvane::testing;
+
 namespace {
 
 constexpr const char* kViewerVariable = "CORVANE_HELP_VIEWER";

@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -32,7 +34,8 @@ std::string disconnectedLine(int portNo)
 
 // Each test (and each row of a table) its own COM numbers: tests run in
 // parallel in one Wine prefix. In use: 41 to 58, each with the next one up;
-// 59 stays free, 60 is no serial line, 61 and 62 are the benchmark's.
+// 59 stays free, 60 is no serial line, 61 and 62 are the benchmark's,
+// 63 and 64 the Telnet command test's.
 class SerialSessionTest : public ProgramTest {
 protected:
     // Plugs the cable in as COM<serverCom> / COM<serverCom + 1>.
@@ -199,6 +202,20 @@ INSTANTIATE_TEST_SUITE_P(Zones, SerialZoneTest,
                          [](const testing::TestParamInfo<ZoneCase>& info) {
                              return info.param.login ? std::string("Login") : std::string("Allowed");
                          });
+
+// A device may use every byte value: the client doubles 0xFF as Telnet
+// wants, and the device gets it once; other commands stay off the line.
+TEST_F(SerialSessionTest, TelnetCommandsStayOffTheLine)
+{
+    plugCable(63);
+    startServer(cable->serverPortName(), "echoF=(0)");
+    waitForSession();
+    using namespace std::string_literals;
+    // IAC IAC, IAC AYT, IAC NOP.
+    ASSERT_TRUE(client.send("a\xFF\xFF" "b\xFF\xF6" "c\xFF\xF1" "d|"s));
+    EXPECT_EQ(cable->receiveAtDevice("|", Deadline(10s)), "a\xFF" "bcd|"s);
+    EXPECT_NE(client.receiveUntil("[yes]", Deadline(10s)).find("[yes]"), std::string::npos);
+}
 
 TEST_F(SerialSessionTest, MissingPortIsNamedToTheClient)
 {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace corvane::testing;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace corvane::testing;
+
 namespace {
 
 constexpr const char* lockFileName = "Corvdrchk.tmp";

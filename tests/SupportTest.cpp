@@ -8,6 +8,8 @@
 
 #include <thread>
 
+using namespace corvane::testing;
+
 namespace {
 
 // A process that `parent` started, or 0.

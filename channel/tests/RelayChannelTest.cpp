@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/tests/SocketTestSupport.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/SocketPair.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane {
 namespace {

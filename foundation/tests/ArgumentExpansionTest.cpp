@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "foundation/files/ArgumentExpansion.h"
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/files/DirectoryListing.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

@@ -3,7 +3,7 @@
 #include "foundation/pipes/LAnonymousPipe.h"
 #include "foundation/processes/LAsyncReader.h"
 #include "foundation/processes/LAsyncWriter.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane {
 namespace {

@@ -11,6 +11,9 @@
 namespace corvane {
 namespace {
 
+using testing::readFromText;
+using testing::writeToText;
+
 struct Inner : LObject {
     int a = 1;
     LString b;

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/text/EscapeCodes.h"
 
 namespace corvane {

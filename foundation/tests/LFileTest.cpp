@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/files/FileUtilities.h"
 #include "foundation/streams/LHandleStream.h"
 #include "foundation/streams/LStringStream.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

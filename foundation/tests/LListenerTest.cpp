@@ -8,8 +8,9 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/network/LSocket.h"
-#include "foundation/tests/SocketTestSupport.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/SocketPair.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/LeakCheckedTest.h"
 
 namespace corvane {
 namespace {
@@ -48,23 +49,7 @@ private:
     std::vector<std::unique_ptr<LSocket>> accepted_;
 };
 
-class LListenerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetReporter();
-        threads_ = threadCount();
-        sockets_ = openSocketCount();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(waitUntil([&] { return threadCount() == threads_; })) << "thread left behind";
-        EXPECT_TRUE(waitUntil([&] { return openSocketCount() == sockets_; })) << "socket left open";
-    }
-
-    int threads_ = 0;
-    int sockets_ = 0;
-};
+using LListenerTest = testing::LeakCheckedTest;
 
 TEST_F(LListenerTest, AcceptsSeveralClients)
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/reporting/LLogFile.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

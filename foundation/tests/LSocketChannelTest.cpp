@@ -4,7 +4,8 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/network/LSocket.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/LeakCheckedTest.h"
 
 namespace corvane {
 namespace {
@@ -13,23 +14,13 @@ using testing::waitUntil;
 
 constexpr int kTimeout = 5000;
 
-class LSocketChannelTest : public ::testing::Test {
+class LSocketChannelTest : public testing::LeakCheckedTest {
 protected:
-    void SetUp() override
-    {
-        resetReporter();
-        threads_ = threadCount();
-        sockets_ = openSocketCount();
-    }
     void TearDown() override
     {
         setNextChannelPort(LSocketChannel::kFirstPort);
-        EXPECT_TRUE(waitUntil([&] { return threadCount() == threads_; })) << "thread left behind";
-        EXPECT_TRUE(waitUntil([&] { return openSocketCount() == sockets_; })) << "socket left open";
+        LeakCheckedTest::TearDown();
     }
-
-    int threads_ = 0;
-    int sockets_ = 0;
 };
 
 TEST_F(LSocketChannelTest, PortsRunUpFrom5900AndWrapAfter6000)

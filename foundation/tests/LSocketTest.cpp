@@ -6,8 +6,10 @@
 
 #include "foundation/network/HostAddress.h"
 #include "foundation/reporting/ErrorReporter.h"
-#include "foundation/tests/SocketTestSupport.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/SocketPair.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/LeakCheckedTest.h"
+#include "tests/support/FunctionThread.h"
 
 namespace corvane {
 namespace {
@@ -22,23 +24,7 @@ constexpr int kGenerous = 10000;
 constexpr uint32_t kLoopback = 0x7F000001;
 
 // Every test must leave no socket open and no thread running.
-class LSocketTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetReporter();
-        threads_ = threadCount();
-        sockets_ = openSocketCount();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(waitUntil([&] { return threadCount() == threads_; })) << "thread left behind";
-        EXPECT_TRUE(waitUntil([&] { return openSocketCount() == sockets_; })) << "socket left open";
-    }
-
-    int threads_ = 0;
-    int sockets_ = 0;
-};
+using LSocketTest = testing::LeakCheckedTest;
 
 // Reads until count bytes came or nothing comes within the time-out.
 LString readAll(LSocket& socket, int count)

@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "foundation/reporting/ErrorReporter.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/FunctionThread.h"
 
 namespace corvane {
 namespace {

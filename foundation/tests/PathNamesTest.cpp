@@ -4,7 +4,7 @@
 #include "foundation/files/FileUtilities.h"
 #include "foundation/files/LPathParts.h"
 #include "foundation/files/ModulePath.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

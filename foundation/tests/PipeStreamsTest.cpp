@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/pipes/LAnonymousPipe.h"
 #include "foundation/pipes/LPipeClient.h"
 #include "foundation/pipes/LPipeServers.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/processes/LPipedProcess.h"
 #include "foundation/streams/LStringStream.h"
 #include "foundation/processes/RunCommand.h"
-#include "foundation/tests/TempFolder.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/processes/LJobObject.h"
 #include "foundation/processes/LProcess.h"
 #include "foundation/streams/LStringStream.h"
 #include "foundation/core/Platform.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane {
 namespace {

@@ -9,14 +9,15 @@
 #include "foundation/serial/LSerialPort.h"
 #include "foundation/serial/LSerialSettings.h"
 #include "foundation/streams/LHandleStream.h"
-#include "foundation/tests/CapturedErrors.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/TempFolder.h"
 #include "foundation/tests/TransferTestSupport.h"
 
 namespace corvane {
 namespace {
 
 using testing::CapturedErrors;
+using testing::readFromText;
 
 // What the record stores, cleared, so the rest of two DCBs can be compared.
 DCB withoutStoredMembers(DCB dcb)

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "foundation/time/LByteSize.h"
 #include "foundation/time/LDateTime.h"
 #include "foundation/time/LDuration.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "foundation/processes/UserName.h"
 
 namespace corvane {

@@ -6,7 +6,7 @@
 #include "foundation/streams/LStringStream.h"
 #include "foundation/config/LTransferContext.h"
 
-namespace corvane {
+namespace corvane::testing {
 
 inline LString writeToText(LObject& object, int indentLimit)
 {
@@ -32,4 +32,4 @@ inline int readFromText(const char* text, int n, LObject& object)
 
 inline int readFromText(const LString& text, LObject& object) { return readFromText(text.data(), text.length(), object); }
 
-}  // namespace corvane
+}  // namespace corvane::testing

@@ -6,6 +6,7 @@
 #include "gui/frame/FrameCommands.h"
 #include "gui/frame/MainFrame.h"
 #include "server/app/ServerApp.h"
+#include "service/ServiceInstaller.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/LDialog.h"
 #include "toolkit/graphics/LFont.h"
@@ -65,6 +66,8 @@ void installStandardCommands()
     setFrameCommand(kPolicyCommand, policyCommand);
     setFrameCommand(kAddAccountCommand, addAccountCommand);
     setFrameCommand(kAboutCommand, aboutCommand);
+    setFrameCommand(kInstallServiceCommand, [](MainFrame&) { installService(); });
+    setFrameCommand(kRemoveServiceCommand, [](MainFrame&) { removeService(); });
 }
 
 }  // namespace corvane

@@ -11,9 +11,9 @@
 #include "foundation/reporting/Desktop.h"
 #include "gui/frame/FrameChildren.h"
 #include "gui/frame/MainFrame.h"
-#include "toolkit/tests/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
-namespace corvane::test {
+namespace corvane::testing {
 
 class StandInLists : public FrameChildren {
 public:
@@ -97,4 +97,4 @@ protected:
     StandInLists* lists = nullptr;
 };
 
-}  // namespace corvane::test
+}  // namespace corvane::testing

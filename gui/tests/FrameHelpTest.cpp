@@ -9,13 +9,13 @@
 
 #include "foundation/files/FileUtilities.h"
 #include "foundation/files/ModulePath.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "gui/frame/CommandIds.h"
 #include "gui/tests/FrameFixture.h"
 #include "toolkit/help/HelpViewer.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 using corvane::testing::TempFolder;
 
 namespace {

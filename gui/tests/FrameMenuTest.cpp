@@ -13,7 +13,7 @@
 #include "gui/tests/FrameFixture.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/tests/FrameFixture.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/streams/LStringStream.h"
 #include "gui/frame/MainFrame.h"
-#include "toolkit/tests/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 
@@ -40,7 +40,7 @@ bool pumpUntilQuit(DWORD limitMs)
     }
 }
 
-class MainFrameTest : public testing::Test {
+class MainFrameTest : public ::testing::Test {
 protected:
     MainFrameTest() : placement(40, 50, 500, 300) {}
     void SetUp() override

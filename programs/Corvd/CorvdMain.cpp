@@ -8,16 +8,21 @@
 #include "toolkit/entry/ProgramEntry.h"
 #include "server/app/ServerApp.h"
 
-int programMain(corvane::LStringList& words)
+namespace {
+
+int corvdMain(const corvane::LStringList& words)
 {
-    // The 10 ms pause of every session pass and the sessions' short waits
-    // mean what they say only with a 1 ms timer tick.
-    corvane::LTimerResolution fineTimers;
     corvane::installStandardCommands();
     return corvane::startServer(words, corvane::createMainFrame);
 }
 
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    return corvane::runWindowedProgram(instance, commandLine, showCommand);
+    // The 10 ms pause of every session pass and the sessions' short waits
+    // mean what they say only with a 1 ms timer tick. Held for the whole
+    // run: the server lives in its message loop, after corvdMain returns.
+    corvane::LTimerResolution fineTimers;
+    return corvane::runWindowedProgram(instance, commandLine, showCommand, corvdMain);
 }

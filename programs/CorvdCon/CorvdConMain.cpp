@@ -3,12 +3,10 @@
 #include "toolkit/entry/ProgramEntry.h"
 #include "relay/ConsoleRelay.h"
 
-int programMain(corvane::LStringList& words)
+int main(int argc, char** argv)
 {
-    // The read interval that paces the output messages (10 ms by default)
+    // The read interval that paces the output messages (a few tens of ms)
     // means what it says only with a 1 ms timer tick.
     corvane::LTimerResolution fineTimers;
-    return corvane::runRelayProgram(words);
+    return corvane::runConsoleProgram(argc, argv, corvane::runRelayProgram);
 }
-
-int main(int argc, char** argv) { return corvane::runConsoleProgram(argc, argv); }

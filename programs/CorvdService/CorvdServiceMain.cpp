@@ -1,13 +1,10 @@
-// CorvdService, the NT service that runs Corvd.
+// CorvdService, the NT service that runs Corvd. It has no window: once the
+// service has stopped, the program ends.
+#include "service/ServiceWrapper.h"
 #include "toolkit/entry/ProgramEntry.h"
-
-int programMain(corvane::LStringList& words)
-{
-    (void)words;
-    return 1;  // nothing to run yet: do not enter a message loop
-}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand)
 {
-    return corvane::runWindowedProgram(instance, commandLine, showCommand);
+    return corvane::runWindowedProgram(instance, commandLine, showCommand, corvane::runServiceWrapper,
+                                       corvane::AfterMain::kEnd);
 }

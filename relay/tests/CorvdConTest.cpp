@@ -10,7 +10,7 @@
 #include "foundation/core/LHandle.h"
 #include "relay/tests/RelayHarness.h"
 #include "relay/RelayShared.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane {
 namespace {

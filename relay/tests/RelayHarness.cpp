@@ -3,7 +3,7 @@
 #include "relay/tests/RelayHarness.h"
 
 #include "foundation/files/ModulePath.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane::testing {
 

@@ -14,7 +14,7 @@
 #include "foundation/processes/LProcess.h"
 #include "foundation/network/LSocketChannel.h"
 #include "channel/RelayChannel.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane::testing {
 

@@ -14,8 +14,8 @@
 #include "foundation/streams/LStringStream.h"
 #include "relay/OutputPump.h"
 #include "channel/RelayChannel.h"
-#include "foundation/tests/SocketTestSupport.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/SocketPair.h"
+#include "tests/support/Deadline.h"
 
 namespace corvane {
 namespace {

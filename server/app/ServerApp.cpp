@@ -31,6 +31,11 @@ constexpr int kStartupNoticeSeconds = 5;
 constexpr int kExitPauseMs = 500;
 // Without its main window the server could neither be seen nor closed.
 constexpr int kNoMainWindowStatus = 1;
+constexpr const char* kNoMainWindow = "メインウィンドウを作成できません";
+// A service nobody watches would otherwise run on, serving nothing; ending
+// lets the service program tell the control manager.
+constexpr int kNoListenPortStatus = 3;
+constexpr const char* kNoListenPort = "聴取できるポートがないため、サービスとしての起動を中止します";
 // Connections still running when the exit routine starts (the close logic
 // normally waits for them) get this long to end after being disconnected.
 constexpr int kExitConnectionWaitMs = 5000;
@@ -67,6 +72,18 @@ void openListenPorts(ServerConfig& config)
     for (int i = 0; i < count; ++i) {
         if (PortRecord* record = config.portAt(i)) new ListenPort(config, record);
     }
+}
+
+// Ports the operator stopped do not count: only ports that were meant to
+// listen and could not.
+bool allPortsFailed()
+{
+    bool failed = false;
+    for (int i = 0; ListenPort* port = listenPortAt(i); ++i) {
+        if (port->portState() == ListenPort::kPortListening) return false;
+        if (port->portState() == ListenPort::kPortFailed) failed = true;
+    }
+    return failed;
 }
 
 }  // namespace
@@ -108,10 +125,17 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
     // The service wrapper finds the running server by its main window.
     if (createWindow) {
         gApp->window = createWindow(gApp->mainWindowPlacement());
-        if (!gApp->window) return kNoMainWindowStatus;
+        if (!gApp->window) {
+            reportError("%s", kNoMainWindow);
+            return kNoMainWindowStatus;
+        }
         registerServerWindow(gApp->window);
     }
     openListenPorts(*gApp->config);
+    if (gApp->options.serviceMode && allPortsFailed()) {
+        reportError("%s", kNoListenPort);
+        return kNoListenPortStatus;
+    }
 
     postStartupErrors();
     return 0;

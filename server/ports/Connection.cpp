@@ -129,6 +129,8 @@ Connection::~Connection()
     }
     printMessage(kDisconnectedLine, dottedAddress(peerAddress_).c_str(), portNo);
 
+    // The stream only borrows the socket.
+    clientStream_.reset();
     LSocket* socket;
     {
         LLock hold(linkLock_);
@@ -218,6 +220,23 @@ void Connection::joinClient(LSocket* socket)
     wake();
     LLock hold(lock_);
     joinedClients_.append(socket);
+}
+
+LStream* Connection::client()
+{
+    if (clientStream_) return clientStream_.get();
+    return socket_;
+}
+
+void Connection::startClientStream(const PortRecord& record)
+{
+    if (!socket_ || clientStream_) return;
+    // The negotiation pointed at its own copy of the record, which is gone
+    // when the session runs.
+    negotiatedSupressGA_ = record.supressGA;
+    telnetOptions_.supressGA = &negotiatedSupressGA_;
+    clientStream_ = std::make_unique<TelnetClientStream>(socket_, telnetOptions_, record.ctrlBreakKey,
+                                                         record.clientCharset);
 }
 
 LSocket* Connection::takeSocket()

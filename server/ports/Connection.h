@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "foundation/core/LHandle.h"
 #include "foundation/text/LPtrArray.h"
@@ -24,6 +25,8 @@
 #include "foundation/threads/LThread.h"
 #include "server/config/PortRecord.h"
 #include "server/config/Settings.h"
+#include "server/telnet/TelnetClientStream.h"
+#include "server/telnet/TelnetOptions.h"
 
 namespace corvane {
 
@@ -64,6 +67,17 @@ public:
     PortRecord& record() { return *record_; }
     PortRecord& sourceRecord() { return source_; }
     LSocket* socket() { return socket_; }
+    // The client as the session talks to it: once the start-up negotiation
+    // is over, a stream that takes Telnet commands out of what the client
+    // sends and speaks the client's character set; the bare socket before.
+    // Session thread only.
+    LStream* client();
+    // Called by the admission once the start-up negotiation (which used
+    // telnetOptions()) is over. Session thread.
+    void startClientStream(const PortRecord& record);
+    // The options agreed with the client; late requests during the session
+    // are answered from here.
+    TelnetOptionState& telnetOptions() { return telnetOptions_; }
     // Hands the client's socket over (a terminal session keeps it in its own
     // client list); the connection no longer owns it, but forceDisconnect
     // still closes it as the first socket until the new owner, before
@@ -111,6 +125,11 @@ private:
     // comes from the GUI thread while the connection may be ending.
     LCriticalSection linkLock_;
     LSocket* socket_;
+    // The session's view of socket_, made once the client is admitted.
+    std::unique_ptr<TelnetClientStream> clientStream_;
+    TelnetOptionState telnetOptions_;
+    // Where late DO/DONT SUPPRESS-GO-AHEAD land during the session.
+    int negotiatedSupressGA_ = 0;
     // What forceDisconnect closes once a terminal session has taken socket_.
     LSocket* firstSocket_;
     ConnectionWindow* commWindow_ = nullptr;

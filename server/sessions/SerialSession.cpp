@@ -50,7 +50,7 @@ constexpr int kEscapeCount = 3;
 class SerialSession {
 public:
     explicit SerialSession(Connection& connection)
-        : connection_(connection), record_(connection.record()), client_(connection.socket())
+        : connection_(connection), record_(connection.record()), client_(nullptr)
     {
     }
     void run();
@@ -73,7 +73,7 @@ private:
 
     Connection& connection_;
     PortRecord& record_;
-    LSocket* client_;
+    LStream* client_;
     LSerialPort port_;
     LString portName_;
     LString toClient_;
@@ -87,6 +87,7 @@ void SerialSession::run()
     // Outside the session lock: a client may sit at "login: " for as long
     // as it likes.
     if (!admitClient(connection_)) return;
+    client_ = connection_.client();
     bool started;
     {
         LLock hold(connection_.lock());

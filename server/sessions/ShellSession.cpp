@@ -30,6 +30,7 @@
 #include "server/app/ServerApp.h"
 #include "server/app/ServerWindow.h"
 #include "server/telnet/ClientAdmission.h"
+#include "server/telnet/LineEcho.h"
 #include "server/sessions/Sessions.h"
 #include "server/ports/Traffic.h"
 
@@ -63,7 +64,7 @@ enum ControlEvent { kNoControl = 0, kCtrlBreak = 1, kCtrlC = 2 };
 class ShellSession {
 public:
     explicit ShellSession(Connection& connection)
-        : connection_(connection), record_(connection.record()), client_(connection.socket())
+        : connection_(connection), record_(connection.record()), client_(nullptr)
     {
     }
     void run();
@@ -90,7 +91,7 @@ private:
 
     Connection& connection_;
     PortRecord& record_;
-    LSocket* client_;
+    LStream* client_;
     LSocketChannel channel_;
     LProcess relay_;
     LEventSet waits_;
@@ -120,6 +121,7 @@ void ShellSession::run()
     // Outside the session lock: a client may sit at "login: " for as long
     // as it likes.
     if (!admitClient(connection_)) return;
+    client_ = connection_.client();
     LLock hold(connection_.lock());
     if (start()) loop();
     end();
@@ -308,11 +310,15 @@ void ShellSession::readClient()
     if (configModeRan_) received_ = kFreshPrompt;
 
     showTraffic(connection_, received_.data(), received_.length(), record_.flagStdin, record_.fontStdin);
+    // A client that let the server echo shows nothing of its own, so an
+    // erased character must be erased on its screen too.
+    bool drawErasures = echoChunk_ && record_.offerEchoF && !configModeRan_;
+    if (drawErasures) appendEditingEcho(currentLine_, received_, record_.bsKeys, toClient_);
+    else if (echoChunk_) toClient_.append(received_);
     if (toRelay_.length() < kRelayBacklogLimit) {
         toRelay_.append(received_);
         currentLine_.append(received_);
     }
-    if (echoChunk_) toClient_.append(received_);
     if (!received_.empty()) completeLineIfDone();
 }
 

@@ -4,6 +4,7 @@
 #include "server/telnet/Login.h"
 #include "server/app/ServerApp.h"
 #include "server/telnet/TelnetNegotiation.h"
+#include "server/telnet/TelnetOptions.h"
 
 namespace corvane {
 
@@ -19,15 +20,22 @@ bool admitClient(Connection& connection)
         LLock hold(connection.lock());
         copyPortRecord(connection.record(), record);
     }
-    negotiateOptions(client, record.supressGA);
+    TelnetOptionState& options = connection.telnetOptions();
+    options.supressGA = &record.supressGA;
+    options.offerEcho = record.offerEchoF != 0;
+    options.echoing = record.echoF != 0;
+    negotiateOptions(client, options);
     {
         LLock hold(connection.lock());
         connection.record().supressGA = record.supressGA;
     }
+    // From here on the session, the login included, reads the client
+    // through its Telnet filter and character set.
+    connection.startClientStream(record);
 
     ServerApp* app = ServerApp::instance();
     AccessRequest request;
-    request.client = client;
+    request.client = connection.client();
     request.peerAddress = connection.peerAddress();
     request.localAddress = app ? app->localAddress : 0;
     request.settings = &connection.settings();

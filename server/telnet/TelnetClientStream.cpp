@@ -24,8 +24,9 @@ TelnetClientStream::TelnetClientStream(LStream* socket, TelnetOptionState& optio
 int TelnetClientStream::read(LString& destination, int maximum)
 {
     // The session has handled everything it read before, so what waited
-    // for that goes out now.
+    // for that goes out now, and so does the rest of a converted write.
     sendDeferredReplies();
+    sendUnsent();
     if (maximum < 0) maximum = kDefaultRead;
     for (;;) {
         LString raw;
@@ -50,10 +51,21 @@ int TelnetClientStream::write(const void* bytes, int count)
 {
     if (count < 0) count = static_cast<int>(strlen(static_cast<const char*>(bytes)));
     if (!utf8_) return socket_->write(bytes, count);
-    LString converted;
-    toClient_.convert(static_cast<const char*>(bytes), count, converted);
-    if (converted.empty()) return count;
-    return socket_->write(converted) == converted.length() ? count : 0;
+    // Converted text that the socket did not take goes first; until it has
+    // gone the caller keeps its bytes, so a slow client still holds the
+    // session back as it does without conversion.
+    if (!sendUnsent()) return 0;
+    toClient_.convert(static_cast<const char*>(bytes), count, unsent_);
+    sendUnsent();
+    return count;
+}
+
+bool TelnetClientStream::sendUnsent()
+{
+    if (unsent_.empty()) return true;
+    int written = socket_->write(unsent_);
+    if (written > 0) unsent_.erase(0, written);
+    return unsent_.empty();
 }
 
 void TelnetClientStream::sendDeferredReplies()

@@ -28,7 +28,9 @@ public:
     // only commands reads again, so 0 still means "nothing came in time".
     int read(LString& destination, int maximum = -1) override;
     // Writes session text, converted for the client. Returns `count` when
-    // all of it went out, so callers keep counting in their own bytes.
+    // it was taken (converted text the socket could not take yet is kept
+    // and goes first next time), so callers keep counting in their own
+    // bytes; 0 while earlier text still waits.
     int write(const void* bytes, int count = -1) override;
     using LStream::write;
 
@@ -46,12 +48,16 @@ public:
     LStream* socket() const { return socket_; }
 
 private:
+    // Sends what is left of converted text; true when nothing is left.
+    bool sendUnsent();
+
     LStream* socket_;
     TelnetCommandFilter filter_;
     bool utf8_;
     LCharsetConverter fromClient_;
     LCharsetConverter toClient_;
     LString deferred_;
+    LString unsent_;
 };
 
 }  // namespace corvane

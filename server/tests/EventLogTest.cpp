@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/reporting/ErrorReporter.h"
-#include "foundation/tests/CapturedErrors.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/TempFolder.h"
 #include "server/app/EventLog.h"
 
 namespace corvane {

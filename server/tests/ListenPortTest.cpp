@@ -10,8 +10,9 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/streams/LStringStream.h"
-#include "foundation/tests/CapturedErrors.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/FunctionThread.h"
 #include "server/ports/Connection.h"
 #include "server/ports/ListenPort.h"
 #include "server/app/ServerShutdown.h"

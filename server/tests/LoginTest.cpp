@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "foundation/reporting/ErrorReporter.h"
-#include "foundation/tests/CapturedErrors.h"
-#include "foundation/tests/SocketTestSupport.h"
-#include "foundation/tests/ThreadTestSupport.h"
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/SocketPair.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/FunctionThread.h"
 #include "server/telnet/Login.h"
 #include "server/config/PasswordDigest.h"
 #include "server/tests/ScriptedPeer.h"

@@ -4,7 +4,7 @@
 #include "foundation/streams/LStringStream.h"
 #include "server/config/PasswordDigest.h"
 #include "server/config/ServerConfig.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "foundation/streams/LStringStream.h"
 #include "foundation/core/Library.h"
 #include "server/config/ServerConfig.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

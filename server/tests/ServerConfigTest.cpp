@@ -6,7 +6,7 @@
 #include "foundation/core/Library.h"
 #include "server/app/ServerApp.h"
 #include "server/config/ServerConfig.h"
-#include "foundation/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace corvane {
 namespace {

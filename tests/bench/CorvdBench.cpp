@@ -55,6 +55,7 @@
 #include "tests/support/TcpClient.h"
 #include "tests/support/TestFolder.h"
 
+using namespace corvane::testing;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace corvane::testing {
+
 bool ChildProcess::start(const std::string& program, const std::string& arguments,
                          const std::string& workDir, DWORD creationFlags)
 {
@@ -75,3 +77,5 @@ void ChildProcess::kill()
     }
     pid_ = 0;
 }
+
+}  // namespace corvane::testing

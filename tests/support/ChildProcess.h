@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane::testing {
+
 class ChildProcess {
 public:
     // The exit status a killed process reports.
@@ -46,3 +48,5 @@ private:
     HANDLE job_ = nullptr;
     DWORD pid_ = 0;
 };
+
+}  // namespace corvane::testing

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+namespace corvane::testing {
+
 class Deadline {
 public:
     using Clock = std::chrono::steady_clock;
@@ -29,7 +31,7 @@ private:
 
 // Polls `condition` until it holds or the deadline passes; returns its last
 // result. For conditions no handle or socket can signal (a window appearing,
-// a line reaching a file).
+// a line reaching a file, a thread count going down).
 template <class Condition>
 bool waitUntil(Condition condition, Deadline deadline = Deadline())
 {
@@ -37,7 +39,15 @@ bool waitUntil(Condition condition, Deadline deadline = Deadline())
         if (condition())
             return true;
         if (deadline.passed())
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+template <class Condition>
+bool waitUntil(Condition condition, int milliseconds)
+{
+    return waitUntil(condition, Deadline(std::chrono::milliseconds(milliseconds)));
+}
+
+}  // namespace corvane::testing

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace corvane::testing {
+
 std::string readFileBytes(const std::string& path)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
@@ -35,3 +37,5 @@ bool waitForFileContaining(const std::string& path, std::string_view wanted, Dea
 {
     return waitUntil([&] { return containsShiftJis(readFileBytes(path), wanted); }, deadline);
 }
+
+}  // namespace corvane::testing

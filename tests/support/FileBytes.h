@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::testing {
+
 // The file's bytes; empty when it is missing or cannot be opened. Opens with
 // full sharing, so a file the server holds open can be read.
 std::string readFileBytes(const std::string& path);
@@ -19,3 +21,5 @@ bool containsShiftJis(std::string_view text, std::string_view wanted);
 // writes from another thread).
 bool waitForFileContaining(const std::string& path, std::string_view wanted,
                            Deadline deadline = Deadline());
+
+}  // namespace corvane::testing

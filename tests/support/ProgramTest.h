@@ -20,7 +20,9 @@
 #include <list>
 #include <string>
 
-class ProgramTest : public testing::Test {
+namespace corvane::testing {
+
+class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() { folder.copyPrograms(); }
 
@@ -39,3 +41,5 @@ protected:
     TestFolder folder;
     std::list<ChildProcess> programs;
 };
+
+}  // namespace corvane::testing

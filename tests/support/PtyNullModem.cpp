@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace corvane::testing {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -143,3 +145,5 @@ bool PtyNullModem::unplug()
     plugged_ = false;
     return runUnixScript(folder_, "kill $(cat " + shellQuoted(unixPath(folder_) + "/socat.pid") + ")\n");
 }
+
+}  // namespace corvane::testing

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::testing {
+
 class PtyNullModem {
 public:
     // folder: the test's folder (a Windows path on Z:), where the pty links,
@@ -62,3 +64,5 @@ private:
     std::string pending_;
     bool plugged_ = false;
 };
+
+}  // namespace corvane::testing

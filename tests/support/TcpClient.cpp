@@ -2,6 +2,8 @@
 
 #include <ws2tcpip.h>
 
+namespace corvane::testing {
+
 namespace {
 
 void startWinsock()
@@ -143,3 +145,5 @@ void TcpClient::close()
     pending_.clear();
     closedByPeer_ = false;
 }
+
+}  // namespace corvane::testing

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::testing {
+
 // A port on 127.0.0.1 that nobody listened on a moment ago (0 on failure).
 int freeTcpPort();
 
@@ -51,3 +53,5 @@ private:
     std::string pending_;
     bool closedByPeer_ = false;
 };
+
+}  // namespace corvane::testing

@@ -12,13 +12,15 @@
 
 namespace fs = std::filesystem;
 
+namespace corvane::testing {
+
 namespace {
 
 constexpr const char* programNames[] = {"Corvd.exe", "CorvdCon.exe", "CorvdService.exe"};
 
 std::string currentTestName()
 {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-test";
     // Parameterised tests have '/' in their names.
     for (char& c : name)
@@ -58,7 +60,7 @@ TestFolder::TestFolder()
 
 TestFolder::~TestFolder()
 {
-    if (testing::Test::HasFailure()) {
+    if (::testing::Test::HasFailure()) {
         std::printf("test folder kept: %s\n", path_.c_str());
         return;
     }
@@ -98,3 +100,5 @@ bool TestFolder::exists(std::string_view name) const
 {
     return GetFileAttributesA(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+}  // namespace corvane::testing

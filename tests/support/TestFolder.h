@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::testing {
+
 // The Windows form of a path: Unix paths (as CMake passes them in) are
 // reached through Wine's Z: drive; Windows paths are returned unchanged.
 std::string windowsPath(std::string_view path);
@@ -41,3 +43,5 @@ public:
 private:
     std::string path_;
 };
+
+}  // namespace corvane::testing

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+namespace corvane::testing {
+
 namespace {
 
 constexpr const char* shellProgram = "Z:\\bin\\sh";
@@ -65,3 +67,5 @@ bool runUnixScript(const std::string& folder, std::string_view script, Deadline 
         CloseHandle(info.hProcess);
     return waitUntil([&] { return fileExists(marker); }, deadline);
 }
+
+}  // namespace corvane::testing

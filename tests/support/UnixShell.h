@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace corvane::testing {
+
 // The Linux form of a path on Wine's Z: drive ("Z:\work\x" -> "/work/x");
 // empty for any other path.
 std::string unixPath(std::string_view windowsPath);
@@ -21,3 +23,5 @@ std::string unixPath(std::string_view windowsPath);
 // deadline. A program the script leaves running in the background must
 // keep its own standard handles off ours as well (ctest waits for them).
 bool runUnixScript(const std::string& folder, std::string_view script, Deadline deadline = Deadline());
+
+}  // namespace corvane::testing

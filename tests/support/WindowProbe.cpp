@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace corvane::testing {
+
 namespace {
 
 // The id message boxes give their text control, on Windows and Wine alike.
@@ -110,3 +112,5 @@ std::optional<std::string> dismissMessageBox(DWORD pid, int button, Deadline dea
         return std::nullopt;
     return text;
 }
+
+}  // namespace corvane::testing

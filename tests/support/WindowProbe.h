@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace corvane::testing {
+
 // The main window class of Corvd.
 inline constexpr const char* serverWindowClass = "CorvaneD9909";
 
@@ -33,3 +35,5 @@ std::string messageBoxText(HWND box);
 // nothing when no box appeared or it did not close by the deadline.
 std::optional<std::string> dismissMessageBox(DWORD pid, int button = IDOK,
                                              Deadline deadline = Deadline());
+
+}  // namespace corvane::testing

@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-int runConsoleProgram(int argc, char** argv)
+int runConsoleProgram(int argc, char** argv, ProgramMain programMain)
 {
     libraryStartup(nullptr);
     LStringList words;

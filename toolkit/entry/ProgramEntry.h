@@ -1,25 +1,29 @@
 // The program entry shared by Corvd, CorvdCon and CorvdService.
 //
-// Each program defines programMain, and its WinMain or main hands over to
+// Each program's WinMain or main hands its own main function to
 // runWindowedProgram or runConsoleProgram, which run the library start-up
-// first and, for the windowed programs, the message loop after programMain
-// returns 0. The entry points themselves live in each program's own main
-// file: in the toolkit library they would be linked into every test
-// program too.
+// first. The entry points themselves live in each program's own main file:
+// in the toolkit library they would be linked into every test program too.
 #pragma once
 
 #include <windows.h>
 
 #include "foundation/text/LPtrArray.h"
 
-// The program's own main function: its argument words (without the program
-// name). A windowed program that returns 0 goes on in the message loop.
-int programMain(corvane::LStringList& words);
-
 namespace corvane {
 
-int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand);
-int runConsoleProgram(int argc, char** argv);
+// A program's own main function: its argument words (without the program
+// name); its result becomes the process's exit status.
+using ProgramMain = int (*)(const LStringList& words);
+
+// What a windowed program does once its main has returned 0. The server
+// lives in its windows afterwards; the service program has none, and a loop
+// that nothing ends would keep it from ever exiting.
+enum class AfterMain { kMessageLoop, kEnd };
+
+int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain programMain,
+                       AfterMain after = AfterMain::kMessageLoop);
+int runConsoleProgram(int argc, char** argv, ProgramMain programMain);
 
 // Recorded by the entry point before anything else runs.
 void setProgramInstance(HINSTANCE instance, int showCommand);

@@ -19,16 +19,18 @@ void initCommonControls()
 
 namespace corvane {
 
-int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand)
+int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain programMain,
+                       AfterMain after)
 {
     setProgramInstance(instance, showCommand);
     libraryStartup(initCommonControls);
     LStringList words;
     splitCommandLine(commandLine, words);
-    // A start-up that fails ends the process with its status; otherwise the
-    // program lives in its message loop until the main window is destroyed.
+    // A start-up that fails ends the process with its status; otherwise a
+    // program with windows lives in its message loop until the main window
+    // is destroyed.
     int result = programMain(words);
-    if (result != 0) return result;
+    if (result != 0 || after == AfterMain::kEnd) return result;
     return runMessageLoop();
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "foundation/tests/CapturedErrors.h"
+#include "tests/support/CapturedErrors.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/dialogs/LDialog.h"
 

@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "toolkit/windows/LMsgWindow.h"
-#include "toolkit/tests/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "foundation/reporting/ThreadMessages.h"
 #include "toolkit/graphics/FontConversion.h"
 #include "toolkit/windows/LNoticeWindow.h"
-#include "toolkit/tests/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 
@@ -142,7 +142,7 @@ struct SplitCase {
     std::vector<std::string> lines;
 };
 
-class NoticeLinesTest : public testing::TestWithParam<SplitCase> {};
+class NoticeLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(NoticeLinesTest, LineBreaksAndTabsSplitEmptyLinesVanish)
 {
@@ -154,7 +154,7 @@ TEST_P(NoticeLinesTest, LineBreaksAndTabsSplitEmptyLinesVanish)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NoticeLinesTest,
-                         testing::Values(SplitCase{"one\r\ntwo", {"one", "two"}},
+                         ::testing::Values(SplitCase{"one\r\ntwo", {"one", "two"}},
                                          SplitCase{"one\n\n\r\ntwo\n", {"one", "two"}},
                                          SplitCase{"name\tvalue\rnext", {"name", "value", "next"}},
                                          SplitCase{"\r\n\t", {}},
@@ -174,7 +174,7 @@ struct FontCase {
     bool italic, underline, strikeOut;
 };
 
-class FontConversionTest : public testing::TestWithParam<FontCase> {};
+class FontConversionTest : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontConversionTest, StyleBitsMapToTheLogicalFontAndBack)
 {
@@ -197,7 +197,7 @@ TEST_P(FontConversionTest, StyleBitsMapToTheLogicalFontAndBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, FontConversionTest,
-                         testing::Values(FontCase{0, 400, false, false, false}, FontCase{5, 700, false, true, false},
+                         ::testing::Values(FontCase{0, 400, false, false, false}, FontCase{5, 700, false, true, false},
                                          FontCase{2, 400, true, false, false}, FontCase{15, 700, true, true, true}));
 
 TEST(FontConversionTest, FaceNameTooLongForTheLogicalFontIsLeftEmpty)

@@ -6,10 +6,10 @@
 #include "toolkit/windows/LMsgWindow.h"
 #include "toolkit/windows/LWindowClass.h"
 #include "toolkit/windows/LWindowPlacement.h"
-#include "toolkit/tests/MessagePump.h"
+#include "tests/support/MessagePump.h"
 
 using namespace corvane;
-using namespace corvane::test;
+using namespace corvane::testing;
 
 namespace {
 
@@ -89,7 +89,7 @@ struct ShowCase {
     bool zoomed;
 };
 
-class LWindowShowTest : public testing::TestWithParam<ShowCase> {};
+class LWindowShowTest : public ::testing::TestWithParam<ShowCase> {};
 
 TEST_P(LWindowShowTest, PlacementDecidesHowTheWindowIsShown)
 {
@@ -116,7 +116,7 @@ TEST_P(LWindowShowTest, PlacementDecidesHowTheWindowIsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShowStates, LWindowShowTest,
-                         testing::Values(ShowCase{LWindow::kNormal, true, true, false, false},
+                         ::testing::Values(ShowCase{LWindow::kNormal, true, true, false, false},
                                          ShowCase{LWindow::kMinimized, true, true, true, false},
                                          ShowCase{LWindow::kInTray, true, false, false, false},
                                          ShowCase{LWindow::kMaximized, true, true, false, true},

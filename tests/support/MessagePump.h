@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace corvane::test {
+namespace corvane::testing {
 
 inline void pumpPending()
 {
@@ -63,4 +63,4 @@ inline std::string clipboardText()
     return text;
 }
 
-}  // namespace corvane::test
+}  // namespace corvane::testing
