@@ -19,7 +19,7 @@ namespace {
 ServerConfig* configuration()
 {
     ServerApp* app = ServerApp::instance();
-    return app ? app->config : nullptr;
+    return app ? app->config.get() : nullptr;
 }
 
 void logFileCommand(MainFrame& frame)

@@ -67,6 +67,14 @@ TEST_F(InputPumpTest, InputInOrderControlEventsAndTheEnd)
     EXPECT_EQ(shared.exitCode, kRelayNormalEnd);
 }
 
+TEST_F(InputPumpTest, ACtrlBreakTheSystemCannotDeliverGoesAsCtrlC)
+{
+    interpreter.breakWorks = false;
+    ASSERT_TRUE(send(kRelayBreak, kRelayNoData));
+    EXPECT_TRUE(waitUntil([&] { return interpreter.steps() == "ctrl-break-failed ctrl-c"; }))
+        << interpreter.steps().c_str();
+}
+
 TEST_F(InputPumpTest, AMessageThatCannotBeReadEndsItWith108)
 {
     sockets.server->write("\n(n)x");

@@ -44,6 +44,20 @@ Settings::~Settings() { clearAccounts(); }
 
 void Settings::clearAccounts() { accounts.deleteAll<AccountRecord>(); }
 
+bool Settings::withAccount(uint32_t id, const std::function<void(AccountRecord&)>& action)
+{
+    if (id == RecordId::kNone) return false;
+    LLock hold(lock);
+    for (int i = 0; i < accountCount(); ++i) {
+        AccountRecord* account = accountAt(i);
+        if (account && account->id.value() == id) {
+            action(*account);
+            return true;
+        }
+    }
+    return false;
+}
+
 void Settings::fillEmptyColumnWidths()
 {
     LLock hold(lock);

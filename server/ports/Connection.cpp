@@ -69,20 +69,22 @@ void releaseLater(ConnectionWindow* window)
 
 }  // namespace
 
-bool Connection::create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
+bool Connection::create(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
+                        uint32_t peerAddress)
 {
-    auto* connection = new Connection(socket, source, globalSettings, peerAddress);
+    auto* connection = new Connection(socket, source, config, localAddress, peerAddress);
     if (connection->start(true)) return true;
     // Its thread would have destroyed it; the connection ends right here.
     delete connection;
     return false;
 }
 
-Connection::Connection(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
-    : settings_(new Settings), source_(source), record_(new PortRecord), peerAddress_(peerAddress),
-      socket_(socket), firstSocket_(socket)
+Connection::Connection(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
+                       uint32_t peerAddress)
+    : config_(config), configShare_(config.weak_from_this().lock()), sourceId_(source.id.value()), localAddress_(localAddress), settings_(new Settings),
+      record_(new PortRecord), peerAddress_(peerAddress), socket_(socket), firstSocket_(socket)
 {
-    copySettings(globalSettings, *settings_);
+    copySettings(config.settings(), *settings_);
     copyPortRecord(source, *record_);
     {
         LLock hold(source.lock);
@@ -158,6 +160,16 @@ void Connection::runSession()
     case kPortSerial: runSerialSession(*this); break;
     default: runTerminalSession(*this); break;
     }
+}
+
+bool Connection::withSourceRecord(const std::function<void(PortRecord&)>& action)
+{
+    return config_.withPort(sourceId_, action);
+}
+
+bool Connection::withAccount(const std::function<void(AccountRecord&)>& action)
+{
+    return config_.settings().withAccount(accountId, action);
 }
 
 void Connection::openCommWindow()

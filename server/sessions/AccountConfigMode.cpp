@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "foundation/streams/LBufferedStream.h"
 #include "foundation/reporting/ThreadMessages.h"
 #include "server/telnet/LineInput.h"
@@ -28,7 +30,6 @@ constexpr const char* kCommandAdded = "add command '%s'.\r\n";
 constexpr const char* kIllegal = "illegal command.\r\n";
 constexpr const char* kPrompt = "\r\n> ";
 constexpr const char* kLineEnd = "\r\n";
-constexpr int kLockPauseMs = 10;
 
 // What follows "pwd ", "dir " or "cmd ": the keyword and its blank go, then
 // leading blanks and tabs; trailing blanks belong to the value.
@@ -92,17 +93,27 @@ LString applyAccountCommand(AccountRecord& account, const LString& line)
     return reply;
 }
 
+namespace {
+
+bool withAccount(AccountConfigContext& context, const std::function<void(AccountRecord&)>& action)
+{
+    return context.accounts && context.accounts->withAccount(context.accountId, action);
+}
+
+}  // namespace
+
 void accountConfigMode(AccountConfigContext& context)
 {
     LStream* client = context.client;
     if (!client) return;
-    if (!context.account) {
+    LString name;
+    if (!withAccount(context, [&](AccountRecord& account) { name = account.name; })) {
         client->write(kNoAccount);
         return;
     }
     {
         LString banner;
-        banner.appendFormat(kBanner, context.account->name.c_str());
+        banner.appendFormat(kBanner, name.c_str());
         client->write(banner);
     }
     int savedTimeout = client->getTimeout();
@@ -111,24 +122,25 @@ void accountConfigMode(AccountConfigContext& context)
     LString command("help");
     for (;;) {
         LString reply;
-        {
-            // The record lives in the shared configuration, which the
-            // operator's windows read at the same time.
-            if (context.accountLock) context.accountLock->enter();
-            reply = applyAccountCommand(*context.account, command);
-            if (context.accountLock) context.accountLock->leave();
+        // The record lives in the shared configuration, which the operator's
+        // windows read and may delete at the same time.
+        if (!withAccount(context, [&](AccountRecord& account) { reply = applyAccountCommand(account, command); })) {
+            client->write(kNoAccount);
+            break;
         }
         if (!reply.empty()) client->write(reply);
         if (context.accountsChanged) context.accountsChanged();
         client->write(kPrompt);
 
+        // The client may take its time over a line, or never end it: the
+        // line is capped, and the session lock is free meanwhile, so the
+        // operator's windows are not held up by a typist. A disconnect or
+        // the server's close ends the read through the closed socket or the
+        // stop request.
         LString line;
-        int end = readLine(reader, line, client);
-        if (context.sessionLock) {
-            context.sessionLock->leave();
-            Sleep(kLockPauseMs);
-            context.sessionLock->enter();
-        }
+        if (context.sessionLock) context.sessionLock->leave();
+        int end = readLine(reader, line, client, kLineInputLimit);
+        if (context.sessionLock) context.sessionLock->enter();
         client->write(kLineEnd);
         line.trimRight("\r\n");
         applyBackspaces(line, context.backspaces);

@@ -253,6 +253,44 @@ TEST_F(ListenPortTest, ConnectionKeepsTheRecordItConnectedWith)
     EXPECT_FALSE(withLiveConnection(connection, [](Connection&) {})) << "a gone connection is not touched";
 }
 
+// The operator may delete a port while its clients stay, and the exit
+// routine gives up waiting for connections after a while: a connection
+// finds its record gone rather than freed, and keeps the configuration
+// alive until it has ended.
+TEST_F(ListenPortTest, AConnectionOutlivesItsPortRecordAndHoldsTheConfiguration)
+{
+    int portNo = testing::freeTcpPort();
+    auto shared = std::make_shared<ServerConfig>("unused.cfg");
+    auto* record = new PortRecord;
+    record->portNo = portNo;
+    record->portType = kPortTerminal;
+    record->openWindowF = 0;
+    shared->appendPort(record);
+    auto port = std::make_unique<ListenPort>(*shared, record);
+    TestClient client;
+    ASSERT_TRUE(client.connect(portNo));
+    ASSERT_TRUE(waitForEvent(clientLine(kConnected, portNo)));
+    Connection* connection = connectionAt(0);
+    auto sourceFound = [&] {
+        bool found = false;
+        EXPECT_TRUE(withLiveConnection(connection, [&](Connection& c) {
+            found = c.withSourceRecord([&](PortRecord& source) { EXPECT_EQ(source.portNo, portNo); });
+        }));
+        return found;
+    };
+    EXPECT_TRUE(sourceFound());
+    port.reset();  // closing the port deletes its record
+    EXPECT_FALSE(sourceFound());
+
+    std::weak_ptr<ServerConfig> watch = shared;
+    shared.reset();  // what the exit routine does after its wait
+    EXPECT_FALSE(watch.expired()) << "the connection still reads it";
+    client.close();
+    ASSERT_TRUE(waitForConnectionsToEnd(kTestDeadlineMs));
+    // Let go as the connection's very last act, just after the registry.
+    EXPECT_TRUE(waitUntil([&] { return watch.expired(); }, kTestDeadlineMs));
+}
+
 TEST_F(ListenPortTest, CommunicationWindowOpensWithTheClientAndClosesAfterIt)
 {
     int portNo = testing::freeTcpPort();
