@@ -6,6 +6,7 @@
 
 #include "foundation/core/LHandle.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "relay/InputPump.h"
 #include "relay/InterpreterEnd.h"
 #include "relay/KeyInjector.h"
@@ -197,6 +198,8 @@ int ConsoleRelay::run()
     // What the interpreter wrote just before it ended is still on its way:
     // let the output pumps send it before they stop.
     if (!r.interpreter.isRunning() && r.channel.isOpen() && r.outputPump->isRunning() && r.errorPump->isRunning()) {
+        r.outputPump->hurry();
+        r.errorPump->hurry();
         pollFor(
             [&] {
                 return unreadBytes(r.outputPipe) == 0 && unreadBytes(r.errorPipe) == 0 &&

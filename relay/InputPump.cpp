@@ -1,5 +1,6 @@
 #include "relay/InputPump.h"
 
+#include "relay/BreakEvent.h"
 #include "relay/KeyInjector.h"
 
 namespace corvane {
@@ -23,7 +24,7 @@ InputPump::Take InputPump::takeMessage(LString& pending)
     }
     switch (relayKindOf(kind)) {
     case RelayKind::kInput: pending.append(data); break;
-    case RelayKind::kBreak: interpreter_.sendCtrlEvent(false); break;
+    case RelayKind::kBreak: sendBreak(interpreter_); break;
     case RelayKind::kCtrlC: interpreter_.sendCtrlEvent(true); break;
     case RelayKind::kEnd: return kEnd;
     default: break;  // a kind of a later server

@@ -1,5 +1,6 @@
 #include "relay/InterpreterEnd.h"
 
+#include "relay/BreakEvent.h"
 #include "relay/RelayShared.h"
 
 namespace corvane {
@@ -41,7 +42,7 @@ void InterpreterEnd::interruptInterpreter()
 {
     for (int pass = 0; pass < kChecks; ++pass) {
         if (!interpreter_.isRunning()) return;
-        if (pass == kBreakPass) interpreter_.sendCtrlEvent(false);
+        if (pass == kBreakPass) sendBreak(interpreter_);
         if (pass == kCtrlCPass) interpreter_.sendCtrlEvent(true);
         Sleep(kCheckInterval);
     }

@@ -7,9 +7,10 @@ export WINEDEBUG=-all
 # Present once wineprefix.sh has finished; bump it when the recipe changes.
 CORVANE_PREFIX_STAMP=$WINEPREFIX/.corvane-prefix-1
 
-# Wine must see a Japanese locale (ANSI code page 932). The glibc locale
-# need not exist, but bash warns when it is set in the shell itself, so it
-# is set only in the environment of Wine's processes.
+# Wine must see a Japanese locale (ANSI code page 932); scripts/deps.sh
+# generates the glibc locale, without which Japanese file names fail. It is
+# set only in the environment of Wine's processes, so that a shell on a
+# machine without it does not warn.
 corvane_wine() {
     env LC_ALL=ja_JP.UTF-8 wine "$@"
 }

@@ -16,7 +16,10 @@ corvane_display_start() {
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         # A session of its own, so Ctrl+C in the terminal reaches the script,
         # which stops Wine first, and not the X server under Wine's feet.
-        setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+        # Under Wine the processes of each shell session are X clients too:
+        # with Xvfb's default of 256 clients a server holds only about 80
+        # sessions, long before anything of its own runs out.
+        setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -maxclients 2048 >/dev/null 2>&1 </dev/null &
         CORVANE_XVFB_PID=$!
         local tries
         for tries in $(seq 100); do

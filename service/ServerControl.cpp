@@ -2,6 +2,7 @@
 
 #include "foundation/files/ModulePath.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "service/ServiceNames.h"
 
 namespace corvane {

@@ -15,6 +15,7 @@
 #include "foundation/files/ModulePath.h"
 #include "foundation/reporting/Desktop.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/reporting/LLogFile.h"
 #include "foundation/reporting/ThreadMessages.h"
 #include "service/ServerControl.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -22,17 +23,25 @@ constexpr const char* endedText = "終了";
 struct PortSpec {
     int portNo;
     bool stopped = false;
+    // Keys that replace the shared terminal the port serves otherwise.
+    const char* method = "portType=(2)";
 };
+
+// A serial port with no line behind it: each client gets a connection of
+// its own, which ends at once. (Nothing in the tests links COM59.)
+constexpr const char* kNoLine = "portType=(1) dcb=((COM59)(9600)(8)(0)(0)(0)(0)(0))";
 
 // Logging on into Corvd.log, the ports in this order, every other setting
 // at its default. The ports serve a shared terminal, whose session starts
 // no program: what is tested here is the coming and going of clients, not
-// what a shell session reports on its way out.
+// what a shell session reports on its way out. A later client of a port
+// joins the first one's session without a connection of its own, so each
+// test that needs several connections gives each client its own port.
 std::string configWith(const std::vector<PortSpec>& ports)
 {
     std::string text = "(com=(logFName=(Corvd.log) logF=(1)) port=(";
     for (const PortSpec& port : ports)
-        text += "i=(portNo=(" + std::to_string(port.portNo) + ") portType=(2) stopF=(" +
+        text += "i=(portNo=(" + std::to_string(port.portNo) + ") " + port.method + " stopF=(" +
                 (port.stopped ? "1" : "0") + "))";
     return text + "))";
 }
@@ -171,12 +180,13 @@ TEST_F(ConnectionEventsTest, StoppedPortWritesNothingAndAcceptsNothing)
 
 TEST_F(ConnectionEventsTest, ClosingWithClientsConnectedDisconnectsThemFirst)
 {
-    int portNo = freeTcpPort();
-    ChildProcess& server = startServer({{portNo}});
+    int firstPort = freeTcpPort();
+    int secondPort = freeTcpPort();
+    ChildProcess& server = startServer({{firstPort}, {secondPort}});
     TcpClient first, second;
-    ASSERT_TRUE(first.connect(portNo));
-    ASSERT_TRUE(second.connect(portNo));
-    ASSERT_TRUE(waitUntil([&] { return count(connected(portNo)) == 2; }));
+    ASSERT_TRUE(first.connect(firstPort));
+    ASSERT_TRUE(second.connect(secondPort));
+    ASSERT_TRUE(waitUntil([&] { return count(connected(firstPort)) == 1 && count(connected(secondPort)) == 1; }));
 
     closeServer(server);
     first.receiveUntilClosed();
@@ -184,10 +194,15 @@ TEST_F(ConnectionEventsTest, ClosingWithClientsConnectedDisconnectsThemFirst)
     EXPECT_TRUE(first.closedByPeer());
     EXPECT_TRUE(second.closedByPeer());
     std::vector<std::string> lines = loggedLines();
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(disconnected(portNo), lines[lines.size() - 4]);
-    EXPECT_EQ(disconnected(portNo), lines[lines.size() - 3]);
-    EXPECT_EQ(closed(portNo), lines[lines.size() - 2]);
+    ASSERT_GE(lines.size(), 5u);
+    // The clients leave in either order, both before the ports close.
+    std::vector<std::string> leaving = {lines[lines.size() - 5], lines[lines.size() - 4]};
+    std::sort(leaving.begin(), leaving.end());
+    std::vector<std::string> expected = {disconnected(firstPort), disconnected(secondPort)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, leaving);
+    EXPECT_EQ(closed(firstPort), lines[lines.size() - 3]);
+    EXPECT_EQ(closed(secondPort), lines[lines.size() - 2]);
     EXPECT_EQ(endedText, lines.back());
 }
 
@@ -197,7 +212,7 @@ TEST_F(ConnectionEventsTest, CrowdThatComesAndGoesAtOnceIsServedInFull)
 {
     constexpr int clients = 20;
     int portNo = freeTcpPort();
-    ChildProcess& server = startServer({{portNo}});
+    ChildProcess& server = startServer({{portNo, false, kNoLine}});
     ASSERT_TRUE(logged(opened(portNo)));
     {
         std::vector<std::unique_ptr<TcpClient>> crowd;

@@ -54,30 +54,44 @@ std::string connectedLine(int portNo)
 
 class MainFrameProcessTest : public ProgramTest {
 protected:
-    // One shared-terminal port (its session starts no program) and the log,
-    // which tells when the server has taken each client.
+    static constexpr size_t kPorts = 3;
+
+    // Shared-terminal ports (their sessions start no program), one for each
+    // client a test connects: later clients of one port would join the
+    // first one's session instead of becoming connections of their own.
+    // The log tells when the server has taken each client.
     ChildProcess& startServer(int portNo, const std::string& mainWin = "")
     {
+        ports = {portNo};
+        while (ports.size() < kPorts) ports.push_back(freeTcpPort());
         std::string config = "(com=(logFName=(Corvd.log) logF=(1)";
         if (!mainWin.empty()) config += " mainWin=" + mainWin;
-        config += ") port=(i=(portNo=(" + std::to_string(portNo) + ") portType=(2))))";
+        config += ") port=(";
+        for (int port : ports) config += "i=(portNo=(" + std::to_string(port) + ") portType=(2))";
+        config += "))";
         folder.writeConfig(config);
         return startProgram("Corvd.exe");
     }
 
-    // n more clients, each taken by the server, which took `before` earlier.
-    std::vector<std::unique_ptr<TcpClient>> connectClients(int portNo, int n, int before = 0)
+    // n more clients, each on a port of its own and taken by the server,
+    // which took `before` earlier.
+    std::vector<std::unique_ptr<TcpClient>> connectClients(int n, int before = 0)
     {
         std::vector<std::unique_ptr<TcpClient>> clients;
         for (int i = 0; i < n; ++i) {
             clients.push_back(std::make_unique<TcpClient>());
-            EXPECT_TRUE(clients.back()->connect(portNo));
+            EXPECT_TRUE(clients.back()->connect(ports.at(static_cast<size_t>(before + i))));
         }
         EXPECT_TRUE(waitUntil([&] {
-            return occurrences(readFileBytes(folder.file(kLogFileName)), connectedLine(portNo)) == before + n;
+            std::string log = readFileBytes(folder.file(kLogFileName));
+            int taken = 0;
+            for (int port : ports) taken += occurrences(log, connectedLine(port));
+            return taken == before + n;
         }));
         return clients;
     }
+
+    std::vector<int> ports;
 
     // Still connected: nothing closes the connection within a moment.
     static bool stillConnected(TcpClient& client)
@@ -95,14 +109,14 @@ TEST_F(MainFrameProcessTest, CloseBoxPutsTheServerIntoTheTrayAndDisconnectsNobod
     ChildProcess& server = startServer(portNo);
     HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
     ASSERT_NE(frame, nullptr);
-    auto clients = connectClients(portNo, 2);
+    auto clients = connectClients(2);
 
     ASSERT_TRUE(PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0));
     ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(frame); }));
     EXPECT_TRUE(server.running());
     for (auto& client : clients) EXPECT_TRUE(stillConnected(*client));
     // A new client is served as before.
-    auto later = connectClients(portNo, 1, 2);
+    auto later = connectClients(1, 2);
 
     ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kRestoreFromTrayCommand, 0));
     EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(frame) != FALSE; }));
@@ -116,7 +130,7 @@ TEST_F(MainFrameProcessTest, ExitWithClientsAsksWithTheirNumberAndNoKeepsThemAll
     ChildProcess& server = startServer(portNo);
     HWND frame = findTopLevelWindow(serverWindowClass, server.pid());
     ASSERT_NE(frame, nullptr);
-    auto clients = connectClients(portNo, 3);
+    auto clients = connectClients(3);
 
     ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kExitCommand, 0));
     EXPECT_EQ(dismissMessageBox(server.pid(), IDNO),
@@ -164,7 +178,7 @@ TEST_F(MainFrameProcessTest, ServerLeftInTheTrayStartsInTheTray)
     HWND frame = findFrame(again.pid());
     ASSERT_NE(frame, nullptr);
     // Serving, but not shown.
-    auto clients = connectClients(portNo, 1);
+    auto clients = connectClients(1);
     EXPECT_FALSE(IsWindowVisible(frame));
 
     ASSERT_TRUE(PostMessageA(frame, WM_COMMAND, kRestoreFromTrayCommand, 0));

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <tlhelp32.h>
+
 using namespace corvane::testing;
 
 namespace {
@@ -57,6 +59,20 @@ protected:
     }
 
     std::string log() { return folder.readFile("Corvd.log"); }
+
+    // Logs in as alice and opens the account configuration mode with the
+    // session's first byte.
+    void enterConfigurationMode()
+    {
+        client.receiveUntil(kLoginPrompt);
+        client.send("alice\r\n");
+        client.receiveUntil(kPasswordPrompt);
+        client.send("abc\r\n");
+        waitForShell();
+        client.send("!");
+        intro = client.receiveUntil("\r\n> ", Deadline(10s));
+    }
+    std::string intro;
 
     int portNo = 0;
     ChildProcess* server = nullptr;
@@ -147,13 +163,7 @@ TEST_F(ShellSessionTest, PreviousAndNextLineRecallHistory)
 TEST_F(ShellSessionTest, ConfigurationModeOpensOnlyAsTheFirstByte)
 {
     startServer("", "policyLocal=(1)");
-    client.receiveUntil(kLoginPrompt);
-    client.send("alice\r\n");
-    client.receiveUntil(kPasswordPrompt);
-    client.send("abc\r\n");
-    waitForShell();
-    client.send("!");
-    std::string intro = client.receiveUntil("\r\n> ", Deadline(10s));
+    enterConfigurationMode();
     EXPECT_NE(intro.find("Configuration mode for account 'alice'"), std::string::npos) << intro;
     client.send("dir C:\\\r\n");
     EXPECT_NE(client.receiveUntil("\r\n> ", Deadline(10s)).find("changed home directory to 'C:\\'."),
@@ -189,4 +199,146 @@ TEST_F(ShellSessionTest, ShellStaysWhenTheClientLeavesWithContWoClient)
     ASSERT_NE(frame, nullptr);
     postClose(frame);  // the operator's close still ends it
     EXPECT_TRUE(waitForFileContaining(folder.file("Corvd.log"), disconnectedLine(portNo), Deadline(30s)));
+}
+
+namespace {
+
+// The process id of a running child of parent with that program name, 0
+// when there is none.
+DWORD childOf(DWORD parent, const char* exeName)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+        if (parent != 0 && entry.th32ParentProcessID == parent && lstrcmpiA(entry.szExeFile, exeName) == 0)
+            found = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// The relay the server started.
+DWORD relayOf(DWORD serverPid) { return childOf(serverPid, "CorvdCon.exe"); }
+
+}  // namespace
+
+TEST_F(ShellSessionTest, CtrlCStopsALongProgramAndTheNextCommandRuns)
+{
+    // The port's default ctrlBreakCode is 0x03: a Ctrl+Break, which Wine
+    // cannot deliver; it must stop the program all the same. Linux telnet
+    // sends Ctrl+C as IAC IP and asks with IAC DO TIMING-MARK to hear when
+    // it has been dealt with.
+    using namespace std::string_literals;
+    struct {
+        const char* name;
+        std::string interrupt;
+        std::string reply;
+    } rows[] = {
+        {"0x03", "\x03", ""},
+        {"IAC IP", "\xFF\xF4\xFF\xFD\x06"s, "\xFF\xFB\x06"s},
+    };
+    startServer("");
+    waitForShell();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        client.send("ping -n 30 127.0.0.1\r\n");
+        // The program is running once it is there (its output may be held
+        // back until it ends).
+        auto ping = [&] { return childOf(childOf(relayOf(server->pid()), "cmd.exe"), "ping.exe"); };
+        ASSERT_TRUE(waitUntil([&] { return ping() != 0; }, Deadline(20s)));
+        client.send(row.interrupt);
+        // Far less than the 30 s the program would take.
+        std::string stopped = client.receiveUntil(kPrompt, Deadline(10s));
+        ASSERT_NE(stopped.find(kPrompt), std::string::npos) << stopped;
+        if (!row.reply.empty()) {
+            // The timing mark is answered once the interrupt has been passed
+            // on, before or after the prompt.
+            if (stopped.find(row.reply) == std::string::npos) stopped += client.receiveUntil(row.reply, Deadline(10s));
+            EXPECT_NE(stopped.find(row.reply), std::string::npos) << stopped;
+        }
+        std::string out = run("echo after-ping\r\n");
+        EXPECT_NE(out.find("after-ping"), std::string::npos) << out;
+    }
+}
+
+TEST_F(ShellSessionTest, AFolderWithBlanksAndJapaneseIsTheInitialDirectory)
+{
+    const std::string name = "作業 フォルダ表";  // 表 ends in the byte 0x5C
+    ASSERT_TRUE(CreateDirectoryA(folder.file(name).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    startServer("initDir=(" + windowsPath(folder.file(name)) + ")");
+    std::string banner = waitForShell();
+    EXPECT_EQ(banner.find("no initial directory"), std::string::npos) << banner;
+    std::string out = run("cd\r\n");
+    EXPECT_NE(out.find(name), std::string::npos) << out;
+}
+
+TEST_F(ShellSessionTest, AFileWithAJapaneseNameIsMadeListedAndReadBack)
+{
+    startServer("");
+    waitForShell();
+    // The redirection's ">" is no prompt: wait for the whole prompt.
+    const std::string prompt = windowsPath(folder.path()) + ">";
+    auto command = [&](const std::string& line) {
+        client.send(line);
+        return client.receiveUntil(prompt, Deadline(20s));
+    };
+    command("echo 中身です>日本語の名前.txt\r\n");
+    std::string listing = command("dir /b 日本語*\r\n");
+    EXPECT_NE(listing.find("日本語の名前.txt"), std::string::npos) << listing;
+    std::string content = command("type 日本語の名前.txt\r\n");
+    EXPECT_NE(content.find("中身です"), std::string::npos) << content;
+    EXPECT_TRUE(folder.exists("日本語の名前.txt"));
+}
+
+TEST_F(ShellSessionTest, AMissingShellProgramIsNamedBeforeTheConnectionCloses)
+{
+    startServer("shellPgm=(nothere.exe)");
+    std::string all = client.receiveUntilClosed(Deadline(30s));
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_NE(all.find("failed to start nothere.exe\r\n"), std::string::npos) << all;
+    // The operator's log keeps its own line.
+    EXPECT_TRUE(waitForFileContaining(folder.file("Corvd.log"), "CorvdCon.exe がコード 107 で終了しました"));
+}
+
+TEST_F(ShellSessionTest, ARelayThatDiesMidSessionIsReportedWithItsCode)
+{
+    startServer("");
+    waitForShell();
+    DWORD relay = relayOf(server->pid());
+    ASSERT_NE(relay, 0u);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, relay);
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(TerminateProcess(process, 9));
+    CloseHandle(process);
+    std::string all = client.receiveUntilClosed(Deadline(30s));
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_NE(all.find("session ended: CorvdCon.exe exited with code 9\r\n"), std::string::npos) << all;
+}
+
+TEST_F(ShellSessionTest, ANormalExitSaysNothingMore)
+{
+    startServer("");
+    waitForShell();
+    client.send("exit\r\n");
+    std::string all = client.receiveUntilClosed(Deadline(20s));
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_EQ(all.find("session ended"), std::string::npos) << all;
+    EXPECT_EQ(all.find("failed to start"), std::string::npos) << all;
+}
+
+TEST_F(ShellSessionTest, AConfigurationModeLineWithoutEndStillEndsWithTheServer)
+{
+    startServer("", "policyLocal=(1)");
+    enterConfigurationMode();
+    ASSERT_NE(intro.find("Configuration mode"), std::string::npos) << intro;
+    // Bytes without a line end, far beyond any line.
+    for (int i = 0; i < 20; ++i) client.send(std::string(1000, 'x'));
+    HWND frame = findTopLevelWindow(serverWindowClass, server->pid());
+    ASSERT_NE(frame, nullptr);
+    postClose(frame);
+    client.receiveUntilClosed(Deadline(10s));
+    EXPECT_TRUE(client.closedByPeer());
+    EXPECT_EQ(server->waitExit(Deadline(30s)), std::optional<DWORD>(0));
 }

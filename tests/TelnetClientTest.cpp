@@ -1,6 +1,6 @@
 // Telnet clients as people have them: commands in the middle of a session
-// (Linux telnet's Ctrl+C, "are you there", late option requests, window
-// sizes), clients that let the server echo, and UTF-8 terminals. Runs the
+// ("are you there", late option requests, window sizes; Linux telnet's
+// Ctrl+C is in ShellSessionTest), clients that let the server echo, and UTF-8 terminals. Runs the
 // real Corvd.exe and CorvdCon.exe; the test plays the client byte by byte.
 
 #include "tests/support/ProgramTest.h"
@@ -64,26 +64,6 @@ protected:
 };
 
 }  // namespace
-
-// Linux telnet's Ctrl+C: IAC IP, then IAC DO TIMING-MARK to learn when the
-// interrupt has been dealt with.
-TEST_F(TelnetClientTest, InterruptProcessStopsARunningProgram)
-{
-    startServer("echoF=(0) ctrlBreakCode=() ctrlCCode=(\\x03)");
-    waitForShell();
-    // A minute of pings, one a second.
-    client.send("ping -n 60 127.0.0.1\r\n");
-    client.receiveUntil("127.0.0.1", Deadline(20s));
-    client.send("\xFF\xF4\xFF\xFD\x06"s);
-    // The timing mark is answered, the prompt comes back long before the
-    // pings are through, and the next command runs.
-    std::string after = client.receiveUntil("\xFF\xFB\x06"s, Deadline(20s));
-    EXPECT_NE(after.find("\xFF\xFB\x06"s), std::string::npos) << after;
-    after += client.receiveUntil(kPrompt, Deadline(30s));
-    ASSERT_NE(after.find(kPrompt), std::string::npos) << after;
-    std::string next = run("echo after-the-break\r\n");
-    EXPECT_NE(next.find("after-the-break"), std::string::npos) << next;
-}
 
 // Commands anywhere in a command line, one of them cut in two by the
 // network: only the data reaches the shell.

@@ -1,6 +1,6 @@
 #include "foundation/config/LInterfaceT.h"
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 
 namespace corvane {
 

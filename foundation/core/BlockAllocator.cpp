@@ -46,7 +46,11 @@ int granule(int n)
 
 [[noreturn]] void outOfMemory()
 {
-    reportError("memory overflow");
+    // The report allocates too (the per-thread collector keeps a copy): when
+    // that fails as well, or another thread runs out meanwhile, end at once
+    // instead of reporting again and again.
+    static LONG reporting = 0;
+    if (InterlockedExchange(&reporting, 1) == 0) reportError("memory overflow");
     ExitProcess(8);
 }
 
@@ -62,6 +66,7 @@ void* systemBlock(int total)
 int blockTotal(int n)
 {
     if (n < 0) n = 0;
+    if (n > kLargestBlockRequest) return -1;
     int g = granule(n);
     return ((n + 3) / g) * g + g;
 }
@@ -81,6 +86,7 @@ void* blockAlloc(int n)
     // request takes the smallest class that has room for it.
     if (n < 1) n = 1;
     int total = blockTotal(n);
+    if (total < 0) outOfMemory();
     int index = blockClassIndex(total);
     FreeLists& fl = lists();
     char* block = nullptr;

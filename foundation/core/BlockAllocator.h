@@ -10,15 +10,19 @@
 
 namespace corvane {
 
-// Total bytes (4-byte header included) that a request of n bytes occupies.
+// The largest request a block can serve: its total must still fit in an int.
+constexpr int kLargestBlockRequest = 0x7FFFFFFF - 2 * 4096;
+
+// Total bytes (4-byte header included) that a request of n bytes occupies;
+// -1 beyond kLargestBlockRequest.
 int blockTotal(int n);
 // What a caller may use of a block asked for with n bytes.
 inline int blockUsable(int n) { return blockTotal(n) - 4; }
 // Free-list index of a pooled total size, or -1 when the block is not pooled.
 int blockClassIndex(int total);
 
-// Reports "memory overflow" and ends the process with code 8 on failure,
-// so callers never see null.
+// Reports "memory overflow" and ends the process with code 8 on failure
+// (a request beyond kLargestBlockRequest is one), so callers never see null.
 void* blockAlloc(int n);
 void blockFree(void* p);
 

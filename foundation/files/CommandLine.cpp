@@ -34,4 +34,29 @@ void splitCommandLine(const char* text, LStringList& words)
     }
 }
 
+void appendArgument(LString& line, const LString& word)
+{
+    bool plain = !word.empty();
+    for (int i = 0; i < word.length() && plain; ++i) {
+        unsigned char c = word.bytes()[i];
+        if (c <= 0x20 || c == '"') plain = false;
+    }
+    if (plain) {
+        line.append(word);
+        return;
+    }
+    line.appendChar('"');
+    const unsigned char* s = word.bytes();
+    for (int i = 0; i < word.length(); ++i) {
+        if (isLeadByte(s[i]) && i + 1 < word.length()) {
+            line.append(reinterpret_cast<const char*>(s + i), 2);
+            ++i;
+        } else {
+            if (s[i] == '"') line.appendChar('"');
+            line.appendChar(static_cast<char>(s[i]));
+        }
+    }
+    line.appendChar('"');
+}
+
 }  // namespace corvane

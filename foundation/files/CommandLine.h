@@ -11,4 +11,12 @@ namespace corvane {
 // byte with it.
 void splitCommandLine(const char* text, LStringList& words);
 
+// Appends word to a command line so that splitCommandLine gives it back as
+// one word, byte for byte: a folder with blanks in its name, a trailing
+// backslash, a command with quotes in it. A word without blanks, control
+// bytes or quotes goes as it is. For our own programs, which all split
+// their command line this way (a C runtime would take backslashes before a
+// quote as escapes, and the trail byte 0x5C of "表" for one of them).
+void appendArgument(LString& line, const LString& word);
+
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "foundation/processes/LProcess.h"
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/processes/LJobObject.h"
 
 namespace corvane {

@@ -5,14 +5,17 @@
 #include <cstring>
 
 #include "foundation/text/LStringPool.h"
-#include "foundation/reporting/ThreadMessages.h"
 
 namespace corvane {
 
 namespace {
 
 constexpr int kBufferSize = 10000;
+// Flood protection: at most this many counted reports a minute. A rate, not
+// a total, so that a server that runs for months still reports the errors
+// of its later days.
 constexpr int kMessageLimit = 50;
+constexpr ULONGLONG kLimitWindowMs = 60 * 1000;
 constexpr int kOnceBuckets = 100;
 constexpr int kExitCode = 2;
 
@@ -24,11 +27,16 @@ struct OnceEntry {
 class LErrorReporter {
 public:
     LCriticalSection lock;
-    LStream* output = nullptr;
+    ReportOutput output = nullptr;
+    // Once an output was set, a missing one means reporting has stopped.
+    bool connected = false;
     bool enabled = true;
     bool onceOnly = false;
     bool exitOnError = false;
     int count = 0;
+    ReportClock clock = nullptr;
+    ULONGLONG windowStart = 0;
+    int windowCount = 0;
     OnceEntry* once[kOnceBuckets] = {};
     int onceCount = 0;
 
@@ -58,17 +66,33 @@ public:
         return false;
     }
 
+    ULONGLONG now() { return clock ? clock() : GetTickCount64(); }
+
+    void restartWindow()
+    {
+        windowStart = now();
+        windowCount = 0;
+    }
+
+    // True when this minute's share of reports is used up.
+    bool limitReached()
+    {
+        if (now() - windowStart >= kLimitWindowMs) restartWindow();
+        return windowCount >= kMessageLimit;
+    }
+
+    void countOne()
+    {
+        ++count;
+        ++windowCount;
+    }
+
     void emit(const char* text)
     {
-        if (enabled && output) output->write(text, -1);
+        if (!enabled) return;
+        if (!connected) startReporting();
+        if (output) output(text);
     }
-};
-
-struct Channels {
-    LBroadcastStream error;
-    LBroadcastStream message;
-    LBroadcastStream notice;
-    LMessageCollector* collector = new LMessageCollector;
 };
 
 LCriticalSection& theLibraryLock()
@@ -77,19 +101,10 @@ LCriticalSection& theLibraryLock()
     return *lock;
 }
 
-Channels* gChannels = nullptr;
-LErrorReporter* gReporter = nullptr;
-
-Channels& channels()
-{
-    if (!gChannels) startReporting();
-    return *gChannels;
-}
-
 LErrorReporter& reporter()
 {
-    if (!gReporter) startReporting();
-    return *gReporter;
+    static LErrorReporter* instance = new LErrorReporter;  // reports may come until the very end
+    return *instance;
 }
 
 // vsnprintf into a fixed buffer: a long argument is cut, never overflows.
@@ -118,35 +133,45 @@ void appendNewlineIfMissing(char* buffer)
 
 void reportV(int severity, bool onceOnly, const char* format, va_list args)
 {
-    LLock library(theLibraryLock());
-    LErrorReporter& r = reporter();
-    LLock own(r.lock);
-    if (r.count >= kMessageLimit && severity == kWarning) return;
-    if (onceOnly && r.seenBefore(format ? format : "")) return;
-    ++r.count;
-    const char* word = severity == kWarning ? "Warning" : severity == kFatal ? "Fatal Error" : "Error";
-    bool exits = severity == kFatal || (severity == kError && r.exitOnError);
-    // On the stack: a sink that reports while writing must not clobber it.
-    char buffer[kBufferSize] = {};
-    int prefix = std::snprintf(buffer, sizeof buffer, "%s: ", word);
-    formatInto(buffer + prefix, kBufferSize - prefix - 1, format, args);
-    appendNewlineIfMissing(buffer);
-    r.emit(buffer);
+    bool exits = false;
+    {
+        LLock library(theLibraryLock());
+        LErrorReporter& r = reporter();
+        LLock own(r.lock);
+        if (severity == kWarning && r.limitReached()) return;
+        if (onceOnly && r.seenBefore(format ? format : "")) return;
+        if (severity != kWarning) r.limitReached();  // moves the window on
+        r.countOne();
+        const char* word = severity == kWarning ? "Warning" : severity == kFatal ? "Fatal Error" : "Error";
+        exits = severity == kFatal || (severity == kError && r.exitOnError);
+        // On the stack: a sink that reports while writing must not clobber it.
+        char buffer[kBufferSize] = {};
+        int prefix = std::snprintf(buffer, sizeof buffer, "%s: ", word);
+        formatInto(buffer + prefix, kBufferSize - prefix - 1, format, args);
+        appendNewlineIfMissing(buffer);
+        r.emit(buffer);
+    }
+    // Outside both locks: the exit handlers take them, and may wait for
+    // threads that are waiting for them.
     if (exits) std::exit(kExitCode);
 }
 
 // The decorated kinds share the limit but are dropped at it whatever they are.
 template <class Decorate> void reportDecorated(Decorate decorate)
 {
-    LLock library(theLibraryLock());
-    LErrorReporter& r = reporter();
-    LLock own(r.lock);
-    if (r.count >= kMessageLimit) return;
-    ++r.count;
-    char buffer[kBufferSize] = {};
-    decorate(buffer);
-    r.emit(buffer);
-    if (r.enabled && r.exitOnError) std::exit(kExitCode);
+    bool exits = false;
+    {
+        LLock library(theLibraryLock());
+        LErrorReporter& r = reporter();
+        LLock own(r.lock);
+        if (r.limitReached()) return;
+        r.countOne();
+        char buffer[kBufferSize] = {};
+        decorate(buffer);
+        r.emit(buffer);
+        exits = r.enabled && r.exitOnError;
+    }
+    if (exits) std::exit(kExitCode);
 }
 
 int appendf(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -167,41 +192,24 @@ void appendV(char* buffer, const char* format, va_list args)
     formatInto(buffer + used, kBufferSize - static_cast<int>(used), format, args);
 }
 
-void printToV(LBroadcastStream& channel, const char* format, va_list args)
-{
-    char buffer[kBufferSize];
-    formatInto(buffer, kBufferSize, format, args);
-    LLock library(theLibraryLock());
-    channel.write(buffer, -1);
-}
-
 }  // namespace
 
 LCriticalSection& libraryLock() { return theLibraryLock(); }
-LBroadcastStream& errorChannel() { return channels().error; }
-LBroadcastStream& messageChannel() { return channels().message; }
-LBroadcastStream& noticeChannel() { return channels().notice; }
 
-void startReporting()
+void setReportClock(ReportClock clock)
 {
-    LLock library(theLibraryLock());
-    if (gChannels) return;
-    gChannels = new Channels;
-    gReporter = new LErrorReporter;
-    gReporter->output = &gChannels->error;
-    gChannels->error.attach(gChannels->collector);
+    LErrorReporter& r = reporter();
+    LLock own(r.lock);
+    r.clock = clock;
+    r.restartWindow();
 }
 
-void stopReporting()
+void setReportOutput(ReportOutput output)
 {
-    LLock library(theLibraryLock());
-    // Everything else attached is borrowed and must have been detached by
-    // its owner; the collector is ours unless clearError took it already.
-    if (gChannels && gChannels->error.detach(gChannels->collector)) delete gChannels->collector;
-    delete gReporter;
-    gReporter = nullptr;
-    delete gChannels;
-    gChannels = nullptr;
+    LErrorReporter& r = reporter();
+    LLock own(r.lock);
+    r.output = output;
+    r.connected = true;
 }
 
 void reportWithSeverity(int severity, const char* format, ...)
@@ -321,47 +329,10 @@ void resetReporter()
     LErrorReporter& r = reporter();
     LLock own(r.lock);
     r.count = 0;
+    r.restartWindow();
     r.clearOnce();
     r.exitOnError = false;
     r.enabled = true;
 }
-
-void printMessage(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    printToV(messageChannel(), format, args);
-    va_end(args);
-}
-
-void printNotice(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    printToV(noticeChannel(), format, args);
-    va_end(args);
-}
-
-#define CHANNEL_OPS(Name, channel)                     \
-    void attach##Name(LStream* stream)                 \
-    {                                                  \
-        LLock library(theLibraryLock());               \
-        channel().attach(stream);                      \
-    }                                                  \
-    void detach##Name(LStream* stream)                 \
-    {                                                  \
-        LLock library(theLibraryLock());               \
-        channel().detach(stream);                      \
-    }                                                  \
-    void clear##Name()                                 \
-    {                                                  \
-        LLock library(theLibraryLock());               \
-        channel().clear();                             \
-    }
-
-CHANNEL_OPS(Error, errorChannel)
-CHANNEL_OPS(Message, messageChannel)
-CHANNEL_OPS(Notice, noticeChannel)
-#undef CHANNEL_OPS
 
 }  // namespace corvane

@@ -1,16 +1,18 @@
-// Error reporting and the three output channels.
+// Error reporting.
 //
 // Nothing in Corvane throws: a failing operation reports here and returns a
 // neutral value. The reporter decorates each report ("Error: ...", the system
-// code and text for Windows, OLE and WinSock failures), counts it, and writes
-// it to errorChannel; the program decides what listens there (the log file,
-// the per-thread collector, a message box). A failing system call is reported
-// with the call's name: reportWindowsError("SetMenu() failed").
+// code and text for Windows, OLE and WinSock failures), counts it, and hands
+// it to its output, which is the error channel (ReportChannels.h) once
+// reporting has started. A failing system call is reported with the call's
+// name: reportWindowsError("SetMenu() failed").
+//
+// This header knows no streams, so that the text and stream classes the
+// channels are made of can report their own failures.
 #pragma once
 
 #include <windows.h>
 
-#include "foundation/streams/LBroadcastStream.h"
 #include "foundation/core/LCriticalSection.h"
 
 namespace corvane {
@@ -20,10 +22,6 @@ enum Severity { kWarning = 0, kError = 1, kFatal = 2 };
 // The process-wide lock for channel writes, attach/detach and the status
 // collection. When both are needed it is taken before the reporter's own.
 LCriticalSection& libraryLock();
-
-LBroadcastStream& errorChannel();
-LBroadcastStream& messageChannel();
-LBroadcastStream& noticeChannel();
 
 void reportWithSeverity(int severity, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -39,26 +37,24 @@ void reportWinSockError(const char* format, ...) __attribute__((format(printf, 1
 void reportInternalError(int number);
 void setExitOnError(bool exitOnError);
 void setReportingEnabled(bool enabled);
-// Messages counted so far (the limit of 50 applies to warnings and to the
-// decorated kinds).
+// Messages counted so far. At most 50 are counted a minute: beyond that,
+// warnings and the decorated kinds are dropped until the minute is over.
 int reportedMessageCount();
-void resetReporter();  // count and once-only table; for tests
+void resetReporter();  // count, this minute's share and once-only table; for tests
+// The milliseconds the flood protection measures by (null: GetTickCount64);
+// for tests.
+using ReportClock = unsigned long long (*)();
+void setReportClock(ReportClock clock);
 
-void printMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void printNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Where finished reports go. Called under libraryLock(); null: nowhere.
+using ReportOutput = void (*)(const char* text);
+void setReportOutput(ReportOutput output);
 
-void attachError(LStream* stream);
-void attachMessage(LStream* stream);
-void attachNotice(LStream* stream);
-void detachError(LStream* stream);
-void detachMessage(LStream* stream);
-void detachNotice(LStream* stream);
-void clearError();
-void clearMessage();
-void clearNotice();
-
-// Creates the channels and the reporter and attaches the per-thread
-// collector to errorChannel; part of the library start-up.
+// Makes the channels, attaches the per-thread collector to the error channel
+// and connects it to the reporter; part of the library start-up, and done on
+// the first report or channel use before it. After stopReporting (the
+// library's exit routine) reports are dropped until reporting starts again.
+// Both live with the channels (ReportChannels.cpp).
 void startReporting();
 void stopReporting();
 

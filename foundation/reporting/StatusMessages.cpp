@@ -2,6 +2,7 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/streams/LStringStream.h"
+#include "foundation/text/CharClass.h"
 
 namespace corvane {
 
@@ -52,7 +53,15 @@ int takeStatus(LString& destination)
     LLock lock(libraryLock());
     StatusCollection& s = status();
     LString& collected = s.text.text();
-    int n = collected.length() < kStatusTakeLimit ? collected.length() : kStatusTakeLimit;
+    // At most the limit, cut between characters: a lead byte without its
+    // trail byte would show as garbage and eat the next character.
+    int n = 0;
+    while (n < collected.length()) {
+        int width = isLeadByte(static_cast<unsigned char>(collected.data()[n])) ? 2 : 1;
+        if (n + width > kStatusTakeLimit) break;
+        n += width;
+    }
+    if (n > collected.length()) n = collected.length();
     destination.append(collected.data(), n);
     collected.clear();
     s.text.rewind();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/reporting/ErrorReporter.h"
 
 namespace corvane {
 
@@ -12,8 +11,37 @@ thread_local LThreadMessages* tCurrent = nullptr;
 
 void LThreadMessages::add(const char* text, int n)
 {
+    LLock hold(lock_);
     if (texts_.count() >= kLimit) texts_.removeAt(texts_.count() - 1);
     texts_.append(text, n);
+}
+
+int LThreadMessages::count() const
+{
+    LLock hold(lock_);
+    return texts_.count();
+}
+
+const char* LThreadMessages::at(int i) const
+{
+    LLock hold(lock_);
+    return i >= 0 && i < texts_.count() ? texts_.at(i).c_str() : nullptr;
+}
+
+void LThreadMessages::clear()
+{
+    LLock hold(lock_);
+    texts_.clear();
+}
+
+void LThreadMessages::join(LString& destination, bool keep)
+{
+    LLock hold(lock_);
+    for (int i = 0; i < texts_.count(); ++i) {
+        destination.append(texts_.at(i));
+        destination.append("\n");
+    }
+    if (!keep) texts_.clear();
 }
 
 LThreadMessages& mainThreadMessages()
@@ -40,29 +68,6 @@ const char* threadMessage(int index) { return currentThreadMessages().at(index);
 
 void clearThreadMessages(LThreadMessages* list) { (list ? *list : currentThreadMessages()).clear(); }
 
-void joinThreadMessages(LString& destination, bool keep)
-{
-    LThreadMessages& list = currentThreadMessages();
-    if (list.count() == 0) return;
-    for (int i = 0; i < list.count(); ++i) {
-        destination.append(list.at(i));
-        destination.append("\n");
-    }
-    if (!keep) list.clear();
-}
-
-void flushThreadMessages(bool keep)
-{
-    LString text;
-    joinThreadMessages(text, keep);
-    if (!text.empty()) printNotice("%s", text.c_str());
-}
-
-void flushThreadMessagesToMessages(bool keep)
-{
-    LString text;
-    joinThreadMessages(text, keep);
-    if (!text.empty()) printMessage("%s", text.c_str());
-}
+void joinThreadMessages(LString& destination, bool keep) { currentThreadMessages().join(destination, keep); }
 
 }  // namespace corvane

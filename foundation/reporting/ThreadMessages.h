@@ -6,11 +6,14 @@
 // start share the main thread's list.
 #pragma once
 
+#include "foundation/core/LCriticalSection.h"
 #include "foundation/text/LPtrArray.h"
 #include "foundation/streams/LStream.h"
 
 namespace corvane {
 
+// Locked: the main thread's list is shared by every thread the library did
+// not start (a service's dispatcher, a console control handler).
 class LThreadMessages {
 public:
     static constexpr int kLimit = 10;
@@ -20,11 +23,16 @@ public:
 
     // With the list full, the most recent text is replaced.
     void add(const char* text, int n);
-    int count() const { return texts_.count(); }
-    const char* at(int i) const { return i >= 0 && i < texts_.count() ? texts_.at(i).c_str() : nullptr; }
-    void clear() { texts_.clear(); }
+    int count() const;
+    // Valid until the list changes: for a thread's own list. Use join for
+    // the shared one.
+    const char* at(int i) const;
+    void clear();
+    // Appends each text and "\n"; clears the list unless keep.
+    void join(LString& destination, bool keep);
 
 private:
+    mutable LCriticalSection lock_;
     LStringList texts_;
 };
 
@@ -47,9 +55,7 @@ int threadMessageCount();
 const char* threadMessage(int index);
 void clearThreadMessages(LThreadMessages* list = nullptr);
 // Appends each collected text and "\n"; clears the list unless keep.
+// flushThreadMessages (ReportChannels.h) writes them to a channel.
 void joinThreadMessages(LString& destination, bool keep = false);
-// Joins as above and writes the result to noticeChannel (or messageChannel).
-void flushThreadMessages(bool keep = false);
-void flushThreadMessagesToMessages(bool keep = false);
 
 }  // namespace corvane

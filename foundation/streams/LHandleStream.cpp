@@ -13,7 +13,8 @@ constexpr int kDefaultRead = 1000;
 int readHandleInto(HANDLE handle, LString& destination, int maximum)
 {
     char* room = destination.reserveTail(maximum);
-    if (destination.capacity() < destination.length() + maximum + 1) {
+    // In 64 bits: a huge maximum must not wrap round and pass the check.
+    if (maximum < 0 || destination.capacity() < static_cast<long long>(destination.length()) + maximum + 1) {
         reportError("prepare buffer");
         return 0;
     }

@@ -2,13 +2,17 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "foundation/reporting/Desktop.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 #include "foundation/reporting/StatusMessages.h"
 #include "foundation/reporting/ThreadMessages.h"
+#include "tests/support/Deadline.h"
 
 using namespace corvane;
 
@@ -55,6 +59,35 @@ TEST_F(ReporterTest, LimitDropsWarningsButNotErrors)
     SetLastError(5);
     reportWindowsError("decorated kinds stop at the limit");
     EXPECT_STREQ(text(), "Error: still shown\n");
+}
+
+namespace {
+unsigned long long gFakeNow = 0;
+unsigned long long fakeClock() { return gFakeNow; }
+}  // namespace
+
+// 50 a minute: a long-running server that once had a flood still reports
+// the errors that come later, and the once-only table does not forget.
+TEST_F(ReporterTest, FloodProtectionIsARateNotATotal)
+{
+    gFakeNow = 1000000;
+    setReportClock(fakeClock);
+    reportErrorOnce("once %d", 1);
+    for (int i = 0; i < 49; ++i) reportWarning("w%d", i);
+    sink.text().clear();
+    reportWarning("beyond the share");
+    SetLastError(5);
+    reportWindowsError("also beyond it");
+    gFakeNow += 59999;
+    reportWarning("still the same minute");
+    EXPECT_STREQ(text(), "");
+    gFakeNow += 1;
+    SetLastError(5);
+    reportWindowsError("a minute later");
+    reportErrorOnce("once %d", 2);
+    setReportClock(nullptr);
+    EXPECT_NE(sink.text().findText("Windows Error: a minute later"), -1) << text();
+    EXPECT_EQ(sink.text().findText("once"), -1) << text();
 }
 
 TEST_F(ReporterTest, OnceOnlyComparesTheFormatText)
@@ -161,6 +194,82 @@ TEST_F(ReporterTest, FlushWritesCollectedTextsAsOneNotice)
     EXPECT_EQ(threadMessageCount(), 0);
 }
 
+// The exit routine stops reporting while other threads may still report
+// or print: their reports go nowhere, and nothing is made again behind the
+// routine's back.
+TEST_F(ReporterTest, ReportsAfterTheStopAreDroppedUntilReportingStartsAgain)
+{
+    stopReporting();
+    reportError("late");
+    EXPECT_EQ(threadMessageCount(), 0);
+    EXPECT_STREQ(text(), "");
+    printMessage("late message");  // the channel is still there to take it
+    startReporting();
+    reportError("again");
+    EXPECT_EQ(threadMessageCount(), 1);
+    EXPECT_STREQ(text(), "Error: again\n");
+}
+
+TEST(Channels, PrintingWhileReportingStopsAndStartsIsHarmless)
+{
+    LStringStream sink;
+    attachMessage(&sink);
+    std::atomic<bool> done{false};
+    std::atomic<int> printed{0};
+    std::thread printer([&] {
+        while (!done) {
+            printMessage("m");
+            ++printed;
+        }
+    });
+    // Until the printer has printed a good many times across the restarts.
+    for (corvane::testing::Deadline deadline(std::chrono::seconds(60)); printed < 2000 && !deadline.passed();) {
+        stopReporting();
+        startReporting();
+    }
+    done = true;
+    printer.join();
+    detachMessage(&sink);
+    EXPECT_GE(printed, 2000);
+    EXPECT_EQ(sink.text().length(), printed);
+}
+
+// Threads the library did not start share one list; the service's
+// dispatcher and a console control handler report into it while the main
+// thread joins and clears it.
+TEST(ThreadMessages, ForeignThreadsShareALockedList)
+{
+    resetReporter();
+    clearThreadMessages(&mainThreadMessages());
+    std::atomic<bool> done{false};
+    std::vector<std::thread> reporters;
+    for (int t = 0; t < 3; ++t) {
+        reporters.emplace_back([&] {
+            while (!done) {
+                resetReporter();
+                reportError("from a foreign thread");
+            }
+        });
+    }
+    int seen = 0;  // joins that found texts
+    corvane::testing::Deadline deadline(std::chrono::seconds(60));
+    for (int i = 0; seen < 2000 && !deadline.passed(); ++i) {
+        LString joined;
+        mainThreadMessages().join(joined, i % 2 == 0);
+        if (!joined.empty()) ++seen;
+        EXPECT_LE(mainThreadMessages().count(), LThreadMessages::kLimit);
+        if (i % 7 == 0) mainThreadMessages().clear();
+        // Whole texts only, each with the line end join adds.
+        joined.replaceAll("Error: from a foreign thread\n\n", "");
+        EXPECT_STREQ(joined.c_str(), "");
+    }
+    done = true;
+    for (auto& thread : reporters) thread.join();
+    EXPECT_GE(seen, 2000);
+    clearThreadMessages(&mainThreadMessages());
+    resetReporter();
+}
+
 TEST(Channels, BroadcastToEverySinkInOrder)
 {
     LStringStream a, b;
@@ -199,6 +308,17 @@ TEST(StatusMessages, TakesAtMost3000Bytes)
     LString got;
     takeStatus(got);
     EXPECT_EQ(got.length(), 3000);
+}
+
+TEST(StatusMessages, CutFallsBetweenCharactersNotInsideOne)
+{
+    LString text;
+    text.appendChars('s', 2999);
+    text.append("あいう");  // the first one would straddle byte 3000
+    postStatus(1, "%s", text.c_str());
+    LString got;
+    takeStatus(got);
+    EXPECT_EQ(got.length(), 2999);
 }
 
 TEST(StatusMessages, PostsToTheRegisteredWindow)

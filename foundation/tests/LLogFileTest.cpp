@@ -2,6 +2,7 @@
 
 #include "tests/support/CapturedErrors.h"
 #include "foundation/reporting/LLogFile.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "tests/support/TempFolder.h"
 
 namespace corvane {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "foundation/core/BlockAllocator.h"
 #include "foundation/text/LString.h"
+#include "tests/support/CapturedErrors.h"
 
 using namespace corvane;
 
@@ -11,6 +14,25 @@ TEST(LStringCapacity, NewStringHasRoomForSixBytes)
     EXPECT_EQ(s.capacity(), 8);
     EXPECT_EQ(s.length(), 0);
     EXPECT_STREQ(s.c_str(), "");
+}
+
+// Sizes near the top of an int must not wrap round into a small block.
+TEST(LStringCapacity, SizesNoBlockCanHoldAreRefusedWithAReport)
+{
+    corvane::testing::CapturedErrors errors;
+    LString s("abc");
+    int capacity = s.capacity();
+    s.reserve(INT_MAX);
+    EXPECT_TRUE(errors.contains("too long")) << errors.text();
+    EXPECT_STREQ(s.c_str(), "abc");
+    EXPECT_EQ(s.capacity(), capacity);
+    errors.clear();
+    EXPECT_EQ(s.reserveTail(INT_MAX - 2), s.data() + 3);
+    EXPECT_TRUE(errors.contains("too long")) << errors.text();
+    EXPECT_EQ(s.capacity(), capacity);
+
+    EXPECT_EQ(blockTotal(INT_MAX - 10), -1);
+    EXPECT_GE(blockTotal(kLargestBlockRequest), kLargestBlockRequest + 4);
 }
 
 TEST(LStringCapacity, GrowsInGranulesNotByDoubling)

@@ -214,3 +214,36 @@ TEST(SplitCommandLineTest, QuotedPartsJoinTheirWord)
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(CommandLine, AnArgumentComesBackAsOneWordByteForByte)
+{
+    const char* words[] = {
+        "plain",
+        "C:\\Documents and Settings\\taro",
+        "C:\\with blank\\",          // a trailing backslash
+        "Z:\\tmp\\作業 表\\ソ",      // trail bytes 0x5C, a blank between
+        "echo \"bye\" now",          // quotes inside
+        "\"",
+        "",
+        "tab\there",
+    };
+    for (const char* word : words) {
+        LString line("CorvdCon.exe -dir ");
+        appendArgument(line, LString(word));
+        line.append(" -cl cmd.exe");
+        LStringList split;
+        splitCommandLine(line.c_str(), split);
+        ASSERT_EQ(split.count(), 5) << line.c_str();
+        EXPECT_STREQ(split.at(2).c_str(), word) << line.c_str();
+        EXPECT_STREQ(split.at(3).c_str(), "-cl");
+    }
+    LString line;
+    appendArgument(line, LString("nothing-to-quote"));
+    EXPECT_STREQ(line.c_str(), "nothing-to-quote");
+}
+
+}  // namespace
+}  // namespace corvane

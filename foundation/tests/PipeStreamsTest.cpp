@@ -29,6 +29,20 @@ TEST(LAnonymousPipeTest, WhatIsWrittenIsReadBack)
     EXPECT_EQ(got, "> through the pipe");
 }
 
+// A maximum so large that the room check would wrap round must be refused,
+// not read into the small block the string has.
+TEST(LAnonymousPipeTest, AHugeMaximumIsRefusedWithAReport)
+{
+    CapturedErrors errors;
+    LAnonymousPipe pipe;
+    ASSERT_EQ(pipe.write("more than the block holds, by far"), 33);
+    LString got("x");
+    EXPECT_EQ(pipe.read(got, 0x7FFFFFFF - 2), 0);
+    EXPECT_EQ(got, "x");
+    EXPECT_TRUE(errors.contains("prepare buffer")) << errors.text();
+    EXPECT_EQ(pipe.read(got, 100), 33);  // nothing was lost
+}
+
 TEST(LAnonymousPipeTest, ReadSeesTheEndOnceTheWriteEndIsClosed)
 {
     LAnonymousPipe pipe(100);

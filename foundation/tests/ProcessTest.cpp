@@ -2,6 +2,7 @@
 
 #include "tests/support/CapturedErrors.h"
 #include "foundation/processes/LJobObject.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/processes/LProcess.h"
 #include "foundation/streams/LStringStream.h"
 #include "foundation/core/Platform.h"

@@ -106,6 +106,28 @@ TEST(LTextFilter, LineEndsOnWriteAndRead)
     EXPECT_STREQ(got.c_str(), "a\nb\r\n");
 }
 
+// A log line's CR and LF may come in two writes; they stay one line end.
+TEST(LTextFilter, LineEndSplitAcrossWritesIsNotDoubled)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* out;
+    } cases[] = {
+        {"a\r", "\nb", "a\r\nb"},
+        {"a\r", "b\n", "a\rb\r\n"},
+        {"a\n", "\nb", "a\r\n\r\nb"},
+        {"a", "\nb", "a\r\nb"},
+    };
+    for (const Case& c : cases) {
+        LStringStream target;
+        LTextFilter filter(&target, LTextFilter::kLfToCrlf);
+        filter.write(c.first);
+        filter.write(c.second);
+        EXPECT_STREQ(target.text().c_str(), c.out) << c.first << "|" << c.second;
+    }
+}
+
 TEST(LTimedStream, RetriesUntilSomethingMoves)
 {
     LateStream late(3);

@@ -77,6 +77,11 @@ LString& LString::operator=(const char* text)
 
 void LString::reserve(int request, bool keep)
 {
+    if (request >= kLargestBlockRequest) {
+        // Nothing can hold it; the caller finds the room it has and stops.
+        reportError("a string of %d bytes is too long", request);
+        return;
+    }
     int need = (request > length_ ? request : length_) + 1;
     if (data_ && capacity_ >= need && capacity_ <= 2 * need) {
         if (!keep) {
@@ -220,7 +225,8 @@ void LString::setLength(int n)
 
 char* LString::reserveTail(int n)
 {
-    reserve(length_ + (n > 0 ? n : 0));
+    if (n > 0 && n >= kLargestBlockRequest - length_) reportError("a string of %d + %d bytes is too long", length_, n);
+    else reserve(length_ + (n > 0 ? n : 0));
     return data_ + length_;
 }
 

@@ -22,6 +22,7 @@ public:
 private:
     LStream* target_;  // borrowed
     int flags_;
+    bool lastWasCr_ = false;  // the last byte written was a CR
 };
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "gui/dialogs/SettingsDialogs.h"
 
+#include <memory>
+
 #include "foundation/core/WindowsPlatform.h"
 #include "gui/dialogs/SettingsValidation.h"
 #include "foundation/reporting/Desktop.h"
@@ -7,6 +9,7 @@
 #include "server/app/EventLog.h"
 #include "server/config/PasswordDigest.h"
 #include "server/config/ServerConfig.h"
+#include "server/ports/Connection.h"
 #include "server/ports/ListenPort.h"
 #include "toolkit/dialogs/DialogItems.h"
 #include "toolkit/windows/LNoticeWindow.h"
@@ -20,6 +23,7 @@ constexpr const char* kBadSubnetMask = "IP アドレスが不正です";
 constexpr const char* kPasswordsDiffer = "２つのパスワード入力が一致しません";
 constexpr const char* kAccountExists = "アカウント %s はすでに登録されています";
 constexpr const char* kComSetupFailed = "COM ポートを設定できません";
+constexpr const char* kNotNow = "現在は設定できません";
 // Stands for the stored password: left as it is, the password stays.
 constexpr const char* kKeptPassword = "$$rzec$$";
 
@@ -134,6 +138,8 @@ bool runListenPortDialog(HWND owner, PortRecord& record, bool adding)
         auto* comChoice = new LChoiceItem(dialog, 3300, form.comNames, form.comIndex, form.comName, true);
         auto* comButton = new LCallbackButton(dialog, 3601, comSetup, &form, true);
         new LCheckItem(dialog, 3502, record.openWindowF);
+        new LCheckItem(dialog, kOfferEchoCheck, record.offerEchoF);
+        new LCheckItem(dialog, kClientCharsetCheck, record.clientCharset);
         new LCallbackButton(dialog, 3600, methodDefaults, &form, true);
         auto* commands = new LEditItem(dialog, 3004, record.initCmd);
         for (LDialogItem* item : {static_cast<LDialogItem*>(program), static_cast<LDialogItem*>(directory),
@@ -353,7 +359,7 @@ void showAbout(HWND owner, Settings& settings)
     dialog.run(owner);
 }
 
-void editListenPort(HWND owner, ServerConfig& config, ListenPort* existing)
+void editListenPort(HWND owner, ServerConfig& config, ListenPort* existing, int row)
 {
     auto* record = new PortRecord(config.platform());
     if (existing) copyPortRecord(existing->record(), *record);
@@ -361,19 +367,50 @@ void editListenPort(HWND owner, ServerConfig& config, ListenPort* existing)
         delete record;
         return;
     }
-    int position = -1;
     if (existing) {
-        for (int i = 0; listenPortAt(i); ++i) {
-            if (listenPortAt(i) == existing) position = i;
-        }
         // Closes the old port and takes its record out of the configuration;
         // its connections go on with their own copies.
         delete existing;
+    } else {
+        row = -1;
     }
     config.appendPort(record);
-    new ListenPort(config, record, position);
+    new ListenPort(config, record, row);
     config.save();
     showThreadMessages(kNoticeSeconds);
+}
+
+void editCommunicationMethod(HWND owner, ListenPort& port)
+{
+    PortRecord copy;
+    copyPortRecord(port.record(), copy);
+    if (runCommMethodDialog(owner, copy, true)) copyPortRecord(copy, port.record());
+}
+
+void editCommunicationMethod(HWND owner, Connection* connection)
+{
+    // The dialog works on a copy and the connection is reached again for
+    // the result: it may end while the operator decides.
+    std::unique_ptr<PortRecord> copy;
+    bool inDataLoop = false;
+    bool live = withHeldConnection(connection, [&](Connection& c) {
+        inDataLoop = c.activeF != 0;
+        if (inDataLoop) copy.reset(c.getRecordCopy());
+    });
+    if (!live) return;
+    if (!inDataLoop) {
+        messageBoxFor(owner, "%s", kNotNow);
+        return;
+    }
+    if (!runCommMethodDialog(owner, *copy, false)) return;
+    withHeldConnection(connection, [&](Connection& c) { c.setRecord(*copy); });
+}
+
+bool editAccount(HWND owner, ServerConfig& config, AccountRecord* existing)
+{
+    bool changed = runAccountDialog(owner, config, existing);
+    showThreadMessages(kNoticeSeconds);
+    return changed;
 }
 
 void editLogSettings(HWND owner, ServerConfig& config)

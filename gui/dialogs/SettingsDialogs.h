@@ -17,6 +17,7 @@
 namespace corvane {
 
 class AccountRecord;
+class Connection;
 class ListenPort;
 class PortRecord;
 class ServerConfig;
@@ -36,6 +37,11 @@ enum SettingsHelpContext {
     kHelpTerminalMethod = 1101,
 };
 
+// The listen-port dialog's check boxes for the port keys offerEchoF and
+// clientCharset (1: UTF-8), beside the controls every port has.
+constexpr int kOfferEchoCheck = 3503;
+constexpr int kClientCharsetCheck = 3504;
+
 // The listen-port dialog on `record` until it is valid or cancelled. True
 // after OK; the record then holds what was entered, its keys decoded.
 bool runListenPortDialog(HWND owner, PortRecord& record, bool adding);
@@ -53,8 +59,20 @@ bool runLogDialog(HWND owner, Settings& settings);
 void showAbout(HWND owner, Settings& settings);
 
 // The frame's commands. Add (existing null) or edit a listen port: on OK
-// the old port closes, the new one opens at its row and the file is saved.
-void editListenPort(HWND owner, ServerConfig& config, ListenPort* existing);
+// the old port closes, the new one opens at `row` of the port list (-1:
+// appended) and the file is saved. Clients of the old port go on with
+// their own copies of its record.
+void editListenPort(HWND owner, ServerConfig& config, ListenPort* existing, int row = -1);
+// The communication method of a port's clients to come, written into its
+// record (the file is saved later, with everything else).
+void editCommunicationMethod(HWND owner, ListenPort& port);
+// The communication method of a live connection, applied to its running
+// session. A session not in its data loop (still logging in, or in the
+// account configuration mode) cannot take one: the operator is told so.
+void editCommunicationMethod(HWND owner, Connection* connection);
+// Add (existing null) or edit an account; true when the account list
+// changed (the caller shows it again).
+bool editAccount(HWND owner, ServerConfig& config, AccountRecord* existing);
 // The log file dialog; on OK the file is saved and the log follows the new
 // settings at once.
 void editLogSettings(HWND owner, ServerConfig& config);

@@ -14,9 +14,11 @@
 // factory the frame has no lists: no rows are selected anywhere.
 #pragma once
 
+#include <vector>
 
 namespace corvane {
 
+class AccountRecord;
 class Connection;
 class ConnectionWindow;
 class ListenPort;
@@ -35,6 +37,13 @@ public:
     virtual LWindow* listWindow(List which) = 0;
     // The number of selected rows of the list.
     virtual int selectedCount(List which) = 0;
+    // The objects of the selected rows, in display order; GUI thread. The
+    // ports and accounts stay valid until the GUI thread itself destroys
+    // them; a connection may end at any moment, so it is reached only
+    // through withLiveConnection.
+    virtual std::vector<ListenPort*> selectedPorts() { return {}; }
+    virtual std::vector<Connection*> selectedConnections() { return {}; }
+    virtual std::vector<AccountRecord*> selectedAccounts() { return {}; }
     // Teardown: each list stores its placement and column widths and is
     // destroyed, the port list first, then the connection list, then the
     // account list. The object stays until the frame goes, and its row
@@ -48,6 +57,23 @@ public:
     // The account list shows the configuration's accounts again (after an
     // account was added or deleted).
     virtual void refillAccounts() {}
+
+    // What the row commands (edit port, edit account, communication method)
+    // act on; GUI thread, null when no row is selected. The defaults have
+    // no rows.
+    //
+    // The port of the first selected row of the port list, and that row's
+    // position (where the edited port's row goes back).
+    virtual ListenPort* firstSelectedPort(int* row) { (void)row; return nullptr; }
+    // The account of the first selected row of the account list.
+    virtual AccountRecord* firstSelectedAccount() { return nullptr; }
+    // The connection of the connection list's row when exactly one is
+    // selected. It may end at any moment: reach it through the registry
+    // (withHeldConnection).
+    virtual Connection* selectedConnection() { return nullptr; }
+    // The connection a communication window shows; null when `window` is
+    // not one.
+    virtual Connection* connectionOf(LWindow* commWindow) { (void)commWindow; return nullptr; }
 
     // The rows, as ServerWindow offers them to the server (see there); any
     // thread.

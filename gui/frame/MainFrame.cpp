@@ -14,11 +14,29 @@ namespace {
 
 constexpr const char* kExitQuestion = "%d 個の通信が残っていますが、終了してよろしいですか?";
 
+// Guards gMainFrame for the threads that post to the frame; never
+// destroyed, as those threads may look after the frame is gone.
+LCriticalSection& frameLock()
+{
+    static LCriticalSection* lock = new LCriticalSection;
+    return *lock;
+}
+
 MainFrame* gMainFrame = nullptr;
 
 }  // namespace
 
 MainFrame* mainFrame() { return gMainFrame; }
+
+bool postToMainFrame(LGuiTask* task)
+{
+    LLock hold(frameLock());
+    if (!gMainFrame || !gMainFrame->handle()) {
+        task->finish(false);
+        return false;
+    }
+    return gMainFrame->postTask(task, 0);
+}
 
 ServerWindow* createMainFrame(LWindowPlacement& placement)
 {
@@ -36,16 +54,20 @@ MainFrame::MainFrame(LWindowPlacement& placement) : placement_(placement)
     setIconName(kIconName);
     applyPlacement(placement);
     makeMainWindow();
+    LLock hold(frameLock());
     gMainFrame = this;
 }
 
 MainFrame::~MainFrame()
 {
+    {
+        LLock hold(frameLock());
+        if (gMainFrame == this) gMainFrame = nullptr;
+    }
     destroyAsOwner();
     // The lists are gone with the window; the object may still have been
     // asked for rows until now.
     children_.reset();
-    if (gMainFrame == this) gMainFrame = nullptr;
 }
 
 int MainFrame::onCreate()
@@ -237,6 +259,11 @@ void MainFrame::addConnection(Connection& connection)
 void MainFrame::updateCounters(Connection& connection, int which)
 {
     if (children_) children_->updateCounters(connection, which);
+}
+
+void MainFrame::refillAccounts()
+{
+    if (children_) children_->refillAccounts();
 }
 
 ConnectionWindow* MainFrame::createCommWindow(Connection& connection)

@@ -45,6 +45,7 @@ public:
     void removeConnection(Connection& connection) override;
     void addConnection(Connection& connection) override;
     void updateCounters(Connection& connection, int which) override;
+    void refillAccounts() override;
     ConnectionWindow* createCommWindow(Connection& connection) override;
 
     // Communication windows add themselves when created and remove
@@ -85,8 +86,12 @@ private:
     LPtrArray commWindows_;
 };
 
-// The server's main frame, or null.
+// The server's main frame, or null. GUI thread.
 MainFrame* mainFrame();
+// Hands an auto-delete task to the main frame's GUI thread without waiting
+// for it, from any thread, also while the frame is going: false (the task
+// then never runs and is gone) once there is no frame to run it.
+bool postToMainFrame(LGuiTask* task);
 // Creates and shows the main frame (the factory the server starts with).
 ServerWindow* createMainFrame(LWindowPlacement& placement);
 

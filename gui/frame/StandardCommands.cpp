@@ -19,7 +19,7 @@ namespace {
 ServerConfig* configuration()
 {
     ServerApp* app = ServerApp::instance();
-    return app ? app->config : nullptr;
+    return app ? app->config.get() : nullptr;
 }
 
 void logFileCommand(MainFrame& frame)
@@ -38,12 +38,48 @@ void policyCommand(MainFrame& frame)
         runPolicyDialog(frame.handle(), config->settings(), WindowsPlatform::current());
 }
 
-void addAccountCommand(MainFrame& frame)
+void editPortCommand(MainFrame& frame)
 {
     ServerConfig* config = configuration();
-    if (!config || !runAccountDialog(frame.handle(), *config, nullptr)) return;
-    if (frame.children()) frame.children()->refillAccounts();
+    FrameChildren* lists = frame.children();
+    if (!config || !lists) return;
+    int row = -1;
+    if (ListenPort* port = lists->firstSelectedPort(&row)) editListenPort(frame.handle(), *config, port, row);
 }
+
+// The port list's selected port when that list is the active window; else
+// the connection of the active communication window, else the connection
+// list's single selected one.
+void commMethodCommand(MainFrame& frame)
+{
+    FrameChildren* lists = frame.children();
+    if (!lists) return;
+    LWindow* portList = lists->listWindow(FrameChildren::kPortList);
+    if (portList && frame.activeChild() == portList) {
+        if (ListenPort* port = lists->firstSelectedPort(nullptr)) editCommunicationMethod(frame.handle(), *port);
+        return;
+    }
+    Connection* connection = nullptr;
+    if (LWindow* window = frame.activeCommWindow()) connection = lists->connectionOf(window);
+    if (!connection) connection = lists->selectedConnection();
+    if (connection) editCommunicationMethod(frame.handle(), connection);
+}
+
+void accountCommand(MainFrame& frame, bool adding)
+{
+    ServerConfig* config = configuration();
+    FrameChildren* lists = frame.children();
+    if (!config) return;
+    AccountRecord* account = nullptr;
+    if (!adding) {
+        account = lists ? lists->firstSelectedAccount() : nullptr;
+        if (!account) return;
+    }
+    if (editAccount(frame.handle(), *config, account) && lists) lists->refillAccounts();
+}
+
+void addAccountCommand(MainFrame& frame) { accountCommand(frame, true); }
+void editAccountCommand(MainFrame& frame) { accountCommand(frame, false); }
 
 void aboutCommand(MainFrame& frame)
 {
@@ -64,7 +100,10 @@ void installStandardCommands()
     setFrameCommand(kLogFileCommand, logFileCommand);
     setFrameCommand(kAddPortCommand, addPortCommand);
     setFrameCommand(kPolicyCommand, policyCommand);
+    setFrameCommand(kEditPortCommand, editPortCommand);
+    setFrameCommand(kCommMethodCommand, commMethodCommand);
     setFrameCommand(kAddAccountCommand, addAccountCommand);
+    setFrameCommand(kEditAccountCommand, editAccountCommand);
     setFrameCommand(kAboutCommand, aboutCommand);
     setFrameCommand(kInstallServiceCommand, [](MainFrame&) { installService(); });
     setFrameCommand(kRemoveServiceCommand, [](MainFrame&) { removeService(); });

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 #include "gui/frame/CommandIds.h"
 #include "gui/tests/FrameFixture.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 #include "gui/frame/MainFrame.h"
 #include "tests/support/MessagePump.h"

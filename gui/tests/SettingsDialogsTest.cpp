@@ -9,14 +9,15 @@
 #include "foundation/reporting/Desktop.h"
 #include "gui/dialogs/SettingsDialogs.h"
 #include "gui/dialogs/SettingsValidation.h"
+#include "gui/tests/DialogDriver.h"
 #include "server/config/PasswordDigest.h"
 #include "server/config/ServerConfig.h"
 
 using namespace corvane;
+using namespace corvane::testing;
 
 namespace {
 
-constexpr int kDeadlineMs = 20000;
 constexpr const char* kBoxCaption = "CorvaneDialogTest";
 
 TEST(SettingsValidation, PortNumbers)
@@ -49,89 +50,6 @@ TEST(SettingsValidation, SubnetMasks)
     }
 }
 
-// A visible dialog or message box of this process with `title` (tests run
-// side by side, and other processes have dialogs of the same names).
-HWND findOwnWindow(const char* title)
-{
-    struct Search {
-        const char* title;
-        HWND found;
-    } search = {title, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            char kind[32] = {}, caption[256] = {};
-            GetClassNameA(window, kind, sizeof kind);
-            GetWindowTextA(window, caption, sizeof caption);
-            if (process == GetCurrentProcessId() && IsWindowVisible(window) && lstrcmpA(kind, "#32770") == 0 &&
-                lstrcmpA(caption, s->title) == 0) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND waitForWindow(const char* title)
-{
-    for (int waited = 0; waited < kDeadlineMs; waited += 10) {
-        if (HWND window = findOwnWindow(title)) return window;
-        Sleep(10);
-    }
-    return nullptr;
-}
-
-std::string controlText(HWND window, int id)
-{
-    char buffer[512] = {};
-    GetDlgItemTextA(window, id, buffer, sizeof buffer);
-    return buffer;
-}
-
-// The message a message box shows: the text of its static controls.
-std::string messageOf(HWND box)
-{
-    std::string text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM context) -> BOOL {
-            char kind[32] = {}, buffer[512] = {};
-            GetClassNameA(child, kind, sizeof kind);
-            if (lstrcmpiA(kind, "Static") == 0 && GetWindowTextA(child, buffer, sizeof buffer) > 0) {
-                *reinterpret_cast<std::string*>(context) += buffer;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
-void press(HWND window, int id) { SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
-void click(HWND window, int id) { SendDlgItemMessageA(window, id, BM_CLICK, 0, 0); }
-
-// Answers the message box that must come and returns its message.
-std::string answerMessageBox()
-{
-    HWND box = waitForWindow(kBoxCaption);
-    if (!box) return "(no message box)";
-    std::string text = messageOf(box);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    return text;
-}
-
-bool becomes(const std::function<bool()>& condition)
-{
-    for (int waited = 0; waited < kDeadlineMs; waited += 10) {
-        if (condition()) return true;
-        Sleep(10);
-    }
-    return condition();
-}
-
 class SettingsDialogs : public ::testing::Test {
 protected:
     void SetUp() override { setApplicationTitle(kBoxCaption); }
@@ -158,7 +76,7 @@ TEST_F(SettingsDialogs, ABadPortNumberIsNamedAndTheDialogComesBackAsEntered)
                           SetDlgItemTextA(first, 3001, "23x");
                           SetDlgItemTextA(first, 3002, "tool.exe");
                           press(first, IDOK);
-                          message = answerMessageBox();
+                          message = answerMessageBox(kBoxCaption);
                           HWND second = nullptr;
                           becomes([&] { return (second = waitForWindow("聴取ポートの追加")) != first && second; });
                           reopened = controlText(second, 3001) + "|" + controlText(second, 3002);
@@ -222,12 +140,12 @@ TEST_F(SettingsDialogs, AccountsRefuseDifferentPasswordsAndTakenNamesAndKeepTheS
                              SetDlgItemTextA(dialog, 3002, "a");
                              SetDlgItemTextA(dialog, 3003, "b");
                              press(dialog, IDOK);
-                             differ = answerMessageBox();
+                             differ = answerMessageBox(kBoxCaption);
                              HWND again = nullptr;
                              becomes([&] { return (again = waitForWindow("アカウントの追加")) && again != dialog; });
                              SetDlgItemTextA(again, 3003, "a");
                              press(again, IDOK);
-                             taken = answerMessageBox();
+                             taken = answerMessageBox(kBoxCaption);
                              HWND third = nullptr;
                              becomes([&] { return (third = waitForWindow("アカウントの追加")) && third != again; });
                              SetDlgItemTextA(third, 3001, "hanako");
@@ -265,7 +183,7 @@ TEST_F(SettingsDialogs, ABadSubnetMaskIsRefusedThenTheZonesAreWritten)
                           SetDlgItemTextA(dialog, 3100, "FFFFFF0");
                           click(dialog, 3002);
                           press(dialog, IDOK);
-                          message = answerMessageBox();
+                          message = answerMessageBox(kBoxCaption);
                           HWND again = nullptr;
                           becomes([&] { return (again = waitForWindow("保護の方針")) && again != dialog; });
                           SetDlgItemTextA(again, 3100, "FFFF0000");

@@ -217,17 +217,14 @@ TEST_F(ControlEventTest, CtrlCReachesTheInterpretersGroup)
     EXPECT_TRUE(relay.waitForOutput("probe got ctrl-c")) << relay.log().c_str();
 }
 
-TEST_F(ControlEventTest, CtrlBreakReachesTheGroupOrItsFailureIsReported)
+TEST_F(ControlEventTest, CtrlBreakReachesTheGroupAsBreakOrElseAsCtrlC)
 {
     ASSERT_TRUE(relay.send(kRelayBreak, kRelayNoData));
-    // Wine has no Ctrl+Break: the relay reports the failure with its text
-    // and goes on.
+    // Wine has no Ctrl+Break: the program is interrupted all the same.
     EXPECT_TRUE(waitUntil([&] {
-        return relay.log().findText("GenerateConsoleCtrlEvent() failed with code ") >= 0 ||
+        return relay.waitForOutput("probe got ctrl-c", kRelayOutput, 0) ||
                relay.waitForOutput("probe got ctrl-break", kRelayOutput, 0);
     })) << relay.log().c_str();
-    ASSERT_TRUE(relay.send(kRelayCtrlC, kRelayNoData));
-    EXPECT_TRUE(relay.waitForOutput("probe got ctrl-c")) << relay.log().c_str();
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ public:
     }
     bool sendCtrlEvent(bool ctrlC) override
     {
+        if (!ctrlC && !breakWorks) {
+            step("ctrl-break-failed");
+            return false;
+        }
         step(ctrlC ? "ctrl-c" : "ctrl-break");
         return true;
     }
@@ -46,6 +50,8 @@ public:
         return all;
     }
     void end() { running_ = false; }
+    // False: Ctrl+Break cannot be delivered, as under Wine.
+    std::atomic<bool> breakWorks{true};
 
 private:
     const char* endsOn_;

@@ -57,6 +57,15 @@ TEST(InterpreterEndNoCommandTest, WithoutAnExitCommandNothingIsTyped)
     EXPECT_EQ(interpreter.steps(), "ctrl-break ctrl-c kill");
 }
 
+TEST(InterpreterEndNoCommandTest, WhereCtrlBreakFailsCtrlCGoesAtOnce)
+{
+    FakeInterpreter interpreter("ctrl-c");
+    interpreter.breakWorks = false;
+    InterpreterEnd end(interpreter, nullptr, [](const char*) {});
+    EXPECT_EQ(end.run(true), kRelayNormalEnd);
+    EXPECT_EQ(interpreter.steps(), "ctrl-break-failed ctrl-c");
+}
+
 TEST(InterpreterEndNoCommandTest, AnInterpreterAlreadyGoneIsLeftAlone)
 {
     FakeInterpreter interpreter;

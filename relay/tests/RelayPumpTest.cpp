@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "relay/ConsoleRelay.h"
 #include "relay/tests/FakeInterpreter.h"
 #include "relay/InputPump.h"
@@ -65,6 +67,14 @@ TEST_F(InputPumpTest, InputInOrderControlEventsAndTheEnd)
     EXPECT_EQ(shared.exitCode, kRelayNormalEnd);
 }
 
+TEST_F(InputPumpTest, ACtrlBreakTheSystemCannotDeliverGoesAsCtrlC)
+{
+    interpreter.breakWorks = false;
+    ASSERT_TRUE(send(kRelayBreak, kRelayNoData));
+    EXPECT_TRUE(waitUntil([&] { return interpreter.steps() == "ctrl-break-failed ctrl-c"; }))
+        << interpreter.steps().c_str();
+}
+
 TEST_F(InputPumpTest, AMessageThatCannotBeReadEndsItWith108)
 {
     sockets.server->write("\n(n)x");
@@ -109,6 +119,83 @@ TEST(OutputPumpTest, OutputGoesOutAsMessagesOfItsKind)
     pump.stop(0);
     output.stop(0);
     pipe.write("\n");
+}
+
+// The interpreter's output through an async reader to an output pump, and
+// the server's reader of the channel.
+struct OutputPath {
+    explicit OutputPath(int readInterval)
+        : output(&pipe),
+          writer(&sockets.client, RelayTransferStream::kWriter),
+          pump(shared, writer, &output, kRelayOutput, readInterval)
+    {
+    }
+    bool start()
+    {
+        if (!sockets.connect() || !output.start()) return false;
+        reader = std::make_unique<RelayTransferStream>(sockets.server.get(), RelayTransferStream::kReader);
+        return pump.start();
+    }
+    // The next message's data; false when none came in time.
+    bool next(LString& data)
+    {
+        LString kind;
+        return waitUntil([&] { return messageReady(*reader); }) && reader->receive(kind, data) &&
+               kind == kRelayOutput;
+    }
+    ~OutputPath()
+    {
+        pump.stop(0);
+        output.stop(0);
+        pipe.write("\n");
+    }
+
+    SocketPair sockets;
+    RelayShared shared;
+    LAnonymousPipe pipe;
+    LAsyncReader output;
+    RelayTransferStream writer;
+    std::unique_ptr<RelayTransferStream> reader;
+    OutputPump pump;
+};
+
+// A read interval longer than any pause of a busy machine: a message that
+// leaves before it can only be a full one.
+constexpr int kLongInterval = 120000;
+
+TEST(OutputPumpTest, ASteadyStreamGoesOutInFullMessages)
+{
+    OutputPath path(kLongInterval);
+    ASSERT_TRUE(path.start());
+    LString stream;
+    for (int line = 0; stream.length() < 5 * OutputPump::kBufferLimit; ++line)
+        stream.appendFormat("line %04d (of the stream)\r\n", line);
+    stream.setLength(5 * OutputPump::kBufferLimit);
+    // In pieces of many sizes, as an interpreter writes.
+    for (int at = 0, piece = 1; at < stream.length(); at += piece, piece = piece % 97 + 13)
+        ASSERT_GT(path.pipe.write(stream.data() + at, std::min(piece, stream.length() - at)), 0);
+
+    LString received;
+    for (int message = 0; message < 5; ++message) {
+        LString data;
+        ASSERT_TRUE(path.next(data)) << "message " << message;
+        EXPECT_EQ(data.length(), OutputPump::kBufferLimit) << "message " << message;
+        received.append(data);
+    }
+    EXPECT_EQ(received, stream);
+}
+
+TEST(OutputPumpTest, HurriedOutputLeavesWithoutWaitingForMore)
+{
+    OutputPath path(kLongInterval);
+    ASSERT_TRUE(path.start());
+    path.pipe.write("exit\r\n");
+    ASSERT_TRUE(waitUntil([&] { return path.pump.buffered() == 6; }));
+    path.pump.hurry();
+    LString data;
+    ASSERT_TRUE(path.next(data));
+    EXPECT_EQ(data, "exit\r\n");
+    EXPECT_EQ(path.pump.buffered(), 0);
 }
 
 TEST(OutputPumpTest, AFailedSendEndsItWith109)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/reporting/LLogFile.h"
 
 namespace corvane {

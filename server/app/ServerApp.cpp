@@ -6,6 +6,7 @@
 
 #include "foundation/reporting/Desktop.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/network/HostAddress.h"
 #include "foundation/core/Library.h"
 #include "foundation/files/ModulePath.h"
@@ -113,7 +114,7 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
 
     // A missing file means a new installation. Of a damaged one, what could
     // be read stays and the rest keeps its defaults.
-    gApp->config = new ServerConfig(gApp->options.configFileName.c_str());
+    gApp->config = std::make_shared<ServerConfig>(gApp->options.configFileName.c_str());
     if (gApp->config->load() == LConfigFile::kSyntaxError) keepDamagedConfig(gApp->options.configFileName);
     gApp->config->addDefaultPortIfNone();
     gApp->config->settings().fillEmptyColumnWidths();
@@ -121,6 +122,7 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
     updateLogFile(gApp->config->settings());
     printMessage("%s", gApp->options.serviceMode ? kStartedAsServiceLine : kStartedLine);
     gApp->localAddress = localHostAddress();
+    setLocalAddress(gApp->localAddress);
 
     // The service wrapper finds the running server by its main window.
     if (createWindow) {
@@ -130,6 +132,7 @@ int startServer(const LStringList& words, ServerWindowFactory createWindow)
             return kNoMainWindowStatus;
         }
         registerServerWindow(gApp->window);
+        gApp->window->refillAccounts();
     }
     openListenPorts(*gApp->config);
     if (gApp->options.serviceMode && allPortsFailed()) {
@@ -152,6 +155,10 @@ void exitRoutine()
     // other way out they end here, while the window they show in exists.
     disconnectAll();
     waitForConnectionsToEnd(kExitConnectionWaitMs);
+    // A connection that did not end in time keeps what it reads: the
+    // configuration (it holds a share of it) and the records in it (it
+    // finds them by identity, and a record that is gone is simply not
+    // found). It no longer reaches this application object.
     // From here a listener refuses its clients: there is no GUI thread left
     // to set them up.
     withdrawServerWindow();
@@ -163,8 +170,7 @@ void exitRoutine()
     printMessage("%s", kEndedLine);
     closeLogFile();
     if (gApp) {
-        delete gApp->config;
-        gApp->config = nullptr;
+        gApp->config.reset();
         gApp->lock.release();
         delete gApp;
         gApp = nullptr;

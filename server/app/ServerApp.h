@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/text/LPtrArray.h"
 #include "server/app/InstanceLock.h"
@@ -23,8 +24,10 @@ class ServerApp {
 public:
     ServerOptions options;
     InstanceLock lock;
-    // Read at start-up, written back by the exit routine; owned.
-    ServerConfig* config = nullptr;
+    // Read at start-up, written back by the exit routine. Shared with the
+    // connections: one that outlives the exit routine's wait still reads
+    // it, and the last of them frees it.
+    std::shared_ptr<ServerConfig> config;
     // The main window; created at start-up, destroyed by the exit routine.
     ServerWindow* window = nullptr;
     // This computer's IPv4 address (host order), 0 when unknown; the access

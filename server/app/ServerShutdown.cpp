@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "server/ports/Connection.h"
 #include "server/app/ServerApp.h"
 

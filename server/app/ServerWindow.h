@@ -34,8 +34,11 @@ public:
     // GUI thread, which alone creates connections.
     virtual LGuiTaskQueue& taskQueue() = 0;
 
-    // The port and connection list windows. A frame without them shows
-    // nothing, hence the empty defaults. Callable from any thread.
+    // The port, connection and account list windows. A frame without them
+    // shows nothing, hence the empty defaults. Callable from any thread,
+    // also while holding a connection's locks: none of them waits for the
+    // GUI thread (the lists keep the rows under a lock of their own and
+    // bring their controls up to date on the GUI thread).
     //
     // A listen port's row, at `position` (-1: at the end).
     virtual void showPort(ListenPort& port, bool listening, int position) { (void)port, (void)listening, (void)position; }
@@ -45,6 +48,9 @@ public:
     virtual void addConnection(Connection& connection) { (void)connection; }
     // The byte counters of its row changed: 1 input, 2 output.
     virtual void updateCounters(Connection& connection, int which) { (void)connection, (void)which; }
+    // The account list shows the configuration's accounts again (start-up,
+    // and after the account configuration mode changed one).
+    virtual void refillAccounts() {}
     // A new communication window showing the connection, which owns the
     // object; null when the frame has none to offer. GUI thread.
     virtual ConnectionWindow* createCommWindow(Connection& connection) { (void)connection; return nullptr; }

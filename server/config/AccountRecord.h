@@ -3,6 +3,7 @@
 
 #include "foundation/core/LObject.h"
 #include "foundation/text/LString.h"
+#include "server/config/RecordId.h"
 
 namespace corvane {
 
@@ -17,6 +18,8 @@ public:
     int adminF = 0;
     LString homeDir;
     LString initCmd;
+    // Never written to the file; see RecordId.
+    RecordId id;
 };
 
 }  // namespace corvane

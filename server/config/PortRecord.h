@@ -12,6 +12,7 @@
 #include "foundation/serial/LSerialSettings.h"
 #include "foundation/core/WindowsPlatform.h"
 #include "toolkit/graphics/LFont.h"
+#include "server/config/RecordId.h"
 
 namespace corvane {
 
@@ -93,6 +94,8 @@ public:
     int offerEchoF = 0;
     // The client's character set: 0 bytes as they are (Shift-JIS), 1 UTF-8.
     int clientCharset = 0;
+    // Never written to the file; see RecordId.
+    RecordId id;
 };
 
 // A deep copy through the configuration format; target's derived values

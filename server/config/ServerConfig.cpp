@@ -67,6 +67,20 @@ PortRecord* ServerConfig::portAt(int index)
     return index >= 0 && index < ports_.count() ? ports_.get<PortRecord>(index) : nullptr;
 }
 
+bool ServerConfig::withPort(uint32_t id, const std::function<void(PortRecord&)>& action)
+{
+    if (id == RecordId::kNone) return false;
+    LLock hold(portLock_);
+    for (int i = 0; i < ports_.count(); ++i) {
+        PortRecord* record = ports_.get<PortRecord>(i);
+        if (record->id.value() == id) {
+            action(*record);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ServerConfig::appendPort(PortRecord* record)
 {
     LLock hold(portLock_);

@@ -7,13 +7,16 @@
 // turn. Nothing here calls into a window.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "foundation/config/LConfigFile.h"
 #include "server/config/PortRecord.h"
 #include "server/config/Settings.h"
 
 namespace corvane {
 
-class ServerConfig : public LConfigFile {
+class ServerConfig : public LConfigFile, public std::enable_shared_from_this<ServerConfig> {
 public:
     static constexpr const char* kDefaultFileName = "Corvd.cfg";
     static constexpr int kIndentLimit = 4;
@@ -34,6 +37,10 @@ public:
     // Null when out of range.
     PortRecord* portAt(int index);
     void appendPort(PortRecord* record);
+    // Runs action on the record with that identity (RecordId) under the
+    // list lock, so that it cannot be removed meanwhile; the action takes
+    // the record's own lock if it needs it. False when it is gone.
+    bool withPort(uint32_t id, const std::function<void(PortRecord&)>& action);
     // Removes the record (matched by identity) and destroys it; false when
     // it is not in the list.
     bool removePort(PortRecord* record);

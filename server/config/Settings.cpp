@@ -44,6 +44,28 @@ Settings::~Settings() { clearAccounts(); }
 
 void Settings::clearAccounts() { accounts.deleteAll<AccountRecord>(); }
 
+bool Settings::withAccount(uint32_t id, const std::function<void(AccountRecord&)>& action)
+{
+    if (id == RecordId::kNone) return false;
+    LLock hold(lock);
+    for (int i = 0; i < accountCount(); ++i) {
+        AccountRecord* account = accountAt(i);
+        if (account && account->id.value() == id) {
+            action(*account);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Settings::deleteAccount(AccountRecord* account)
+{
+    LLock hold(lock);
+    if (!accounts.remove(account)) return false;
+    delete account;
+    return true;
+}
+
 void Settings::fillEmptyColumnWidths()
 {
     LLock hold(lock);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/core/LCriticalSection.h"
 #include "foundation/text/LIntArray.h"
@@ -32,8 +33,15 @@ public:
     void fillEmptyColumnWidths();
     // Deletes the accounts.
     void clearAccounts();
+    // Removes the account (matched by identity) from the list and deletes
+    // it, under the lock; false when it is not in the list.
+    bool deleteAccount(AccountRecord* account);
     int accountCount() const { return accounts.count(); }
     AccountRecord* accountAt(int i) const { return accounts.get<AccountRecord>(i); }
+    // Runs action on the account with that identity under the lock, so
+    // that it cannot be deleted meanwhile. False when there is none (any
+    // more).
+    bool withAccount(uint32_t id, const std::function<void(AccountRecord&)>& action);
 
     LCriticalSection lock;
     LString strCopyright;

@@ -1,6 +1,6 @@
 #include "server/ports/Connection.h"
 
-#include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/network/HostAddress.h"
 #include "server/app/ConnectionWindow.h"
 #include "server/app/ServerWindow.h"
@@ -13,9 +13,6 @@ namespace {
 constexpr const char* kConnectedLine = "%s がポート %d に接続しました\n";
 constexpr const char* kDisconnectedLine = "%s がポート %d から切断しました\n";
 constexpr const char* kDisconnectingTitle = "切断中";
-// The window has been asked to close; it is released once it has had time
-// to process that, so the close never races with its destruction.
-constexpr int kWindowReleaseDelayMs = 500;
 constexpr int kEndPollMs = 10;
 
 // Never destroyed: connection threads may still end after the exit routine.
@@ -46,43 +43,24 @@ void unregisterConnection(Connection* connection)
     }
 }
 
-class WindowRelease : public LThread {
-public:
-    explicit WindowRelease(ConnectionWindow* window) : window_(window) {}
-    void run() override
-    {
-        Sleep(kWindowReleaseDelayMs);
-        delete window_;
-    }
-
-private:
-    ConnectionWindow* window_;
-};
-
-void releaseLater(ConnectionWindow* window)
-{
-    auto* release = new WindowRelease(window);
-    if (release->start(true)) return;
-    delete release;
-    delete window;
-}
-
 }  // namespace
 
-bool Connection::create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
+bool Connection::create(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
+                        uint32_t peerAddress)
 {
-    auto* connection = new Connection(socket, source, globalSettings, peerAddress);
+    auto* connection = new Connection(socket, source, config, localAddress, peerAddress);
     if (connection->start(true)) return true;
     // Its thread would have destroyed it; the connection ends right here.
     delete connection;
     return false;
 }
 
-Connection::Connection(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress)
-    : settings_(new Settings), source_(source), record_(new PortRecord), peerAddress_(peerAddress),
-      socket_(socket), firstSocket_(socket)
+Connection::Connection(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
+                       uint32_t peerAddress)
+    : config_(config), configShare_(config.weak_from_this().lock()), sourceId_(source.id.value()), localAddress_(localAddress), settings_(new Settings),
+      record_(new PortRecord), peerAddress_(peerAddress), socket_(socket), firstSocket_(socket)
 {
-    copySettings(globalSettings, *settings_);
+    copySettings(config.settings(), *settings_);
     copyPortRecord(source, *record_);
     {
         LLock hold(source.lock);
@@ -102,6 +80,8 @@ Connection::~Connection()
         LLock hold(registryLock());
         ending_ = true;
     }
+    // The GUI thread may be copying our record: nothing is freed under it.
+    while (holds_ > 0) Sleep(kEndPollMs);
     ConnectionWindow* window;
     {
         LLock hold(linkLock_);
@@ -110,17 +90,10 @@ Connection::~Connection()
     }
     {
         ServerWindowUse frame;
-        if (frame) {
-            frame->removeConnection(*this);
-            if (window) {
-                window->postCloseRequest();
-                releaseLater(window);
-                window = nullptr;
-            }
-        }
+        if (frame) frame->removeConnection(*this);
     }
-    // Without a frame there is no window left to close.
-    delete window;
+    // The window goes on the GUI thread, which owns it.
+    if (window) window->release();
 
     int portNo;
     {
@@ -158,6 +131,16 @@ void Connection::runSession()
     case kPortSerial: runSerialSession(*this); break;
     default: runTerminalSession(*this); break;
     }
+}
+
+bool Connection::withSourceRecord(const std::function<void(PortRecord&)>& action)
+{
+    return config_.withPort(sourceId_, action);
+}
+
+bool Connection::withAccount(const std::function<void(AccountRecord&)>& action)
+{
+    return config_.settings().withAccount(accountId, action);
 }
 
 void Connection::openCommWindow()
@@ -260,6 +243,8 @@ ConnectionWindow* Connection::commWindow()
     return commWindow_;
 }
 
+// Under the link lock, so that the window cannot be replaced meanwhile;
+// showTraffic never waits for the GUI thread (see ConnectionWindow.h).
 void Connection::showInWindow(const char* bytes, int n, const LFont& font)
 {
     LLock hold(linkLock_);
@@ -293,6 +278,18 @@ bool withLiveConnection(Connection* connection, const std::function<void(Connect
     LLock hold(registryLock());
     if (!gConnections || gConnections->indexOf(connection) < 0 || connection->ending_) return false;
     action(*connection);
+    return true;
+}
+
+bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action)
+{
+    {
+        LLock hold(registryLock());
+        if (!gConnections || gConnections->indexOf(connection) < 0 || connection->ending_) return false;
+        ++connection->holds_;
+    }
+    action(*connection);
+    --connection->holds_;
     return true;
 }
 

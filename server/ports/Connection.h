@@ -24,7 +24,7 @@
 #include "foundation/network/LSocket.h"
 #include "foundation/threads/LThread.h"
 #include "server/config/PortRecord.h"
-#include "server/config/Settings.h"
+#include "server/config/ServerConfig.h"
 #include "server/telnet/TelnetClientStream.h"
 #include "server/telnet/TelnetOptions.h"
 
@@ -36,10 +36,14 @@ class Connection : public LThread {
 public:
     // Creates the connection for an accepted client (taking the socket) and
     // starts its thread, which owns it from then on. GUI thread.
-    // peerAddress: the client's address as the listener saw it (a client
-    // that leaves at once takes its address out of the socket). False when
-    // the thread could not start; the connection has then already ended.
-    static bool create(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress);
+    // source: the port's record in config, the running configuration, which
+    // must outlive every connection. localAddress: this computer's address,
+    // for the access policy. peerAddress: the client's address as the
+    // listener saw it (a client that leaves at once takes its address out
+    // of the socket). Both in host order. False when the thread could not
+    // start; the connection has then already ended.
+    static bool create(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
+                       uint32_t peerAddress);
 
     // The thread body.
     void run() override { runSession(); }
@@ -63,9 +67,21 @@ public:
     void joinClient(LSocket* socket);
 
     // For the sessions.
+    // The connection's own copy of the settings, taken at connect time.
     Settings& settings() { return *settings_; }
     PortRecord& record() { return *record_; }
-    PortRecord& sourceRecord() { return source_; }
+    // The running configuration's settings: the accounts live here, under
+    // their lock, which is what the login and the account configuration
+    // mode need.
+    Settings& liveSettings() { return config_.settings(); }
+    uint32_t localAddress() const { return localAddress_; }
+    // Runs action on the port's record in the running configuration, under
+    // the port list's lock. The operator may delete the port while its
+    // clients stay connected: false then.
+    bool withSourceRecord(const std::function<void(PortRecord&)>& action);
+    // Runs action on the account the client logged in to, under the
+    // settings lock. False when there was none or it has been deleted.
+    bool withAccount(const std::function<void(AccountRecord&)>& action);
     LSocket* socket() { return socket_; }
     // The client as the session talks to it: once the start-up negotiation
     // is over, a stream that takes Telnet commands out of what the client
@@ -86,7 +102,9 @@ public:
     void forgetSocket(LSocket* socket);
     ConnectionWindow* commWindow();
     // Hands bytes to the communication window, if it is there and open. The
-    // GUI thread may replace the window meanwhile, hence under the link lock.
+    // GUI thread may replace the window meanwhile, hence under the link lock;
+    // the window never makes the caller wait for the GUI thread, which
+    // takes the link lock itself (ConnectionWindow.h).
     void showInWindow(const char* bytes, int n, const LFont& font);
     // The session lock: guards the record copy, the joined clients and the
     // session's state.
@@ -102,20 +120,27 @@ public:
     std::atomic<uint32_t> sessionCounter{0};
     // Set by the login; shown as the connection's account.
     LString loginName;
-    // The account the login matched in the server's own list, or null.
-    AccountRecord* account = nullptr;
+    // The account the login matched in the server's own list (its RecordId),
+    // or RecordId::kNone. Reach it through withAccount.
+    std::atomic<uint32_t> accountId{RecordId::kNone};
     // The Windows logon token of a login with Windows security, else none.
     LHandle logonToken;
     // 1 once the session runs; until then its record may not be replaced.
     std::atomic<int> activeF{0};
 
 private:
-    Connection(LSocket* socket, PortRecord& source, Settings& globalSettings, uint32_t peerAddress);
+    Connection(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress, uint32_t peerAddress);
     // Runs on the connection's own thread once its session has returned.
     ~Connection() override;
 
+    ServerConfig& config_;
+    // A share of config_ when it is shared (the server's is): the exit
+    // routine waits only so long for connections, and one that is still
+    // ending must not find its configuration freed. Released last.
+    std::shared_ptr<ServerConfig> configShare_;
+    uint32_t sourceId_;
+    uint32_t localAddress_;
     Settings* settings_;
-    PortRecord& source_;
     PortRecord* record_;
     int portNo_;
     uint32_t peerAddress_;
@@ -137,9 +162,13 @@ private:
     // connection stays registered until it is gone, but is no longer
     // touched through the registry.
     bool ending_ = false;
+    // Callers of withHeldConnection at work on this connection; taken under
+    // the registry lock, and destruction waits for it to fall to 0.
+    std::atomic<int> holds_{0};
 
     friend bool forceDisconnectAt(int index);
     friend bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
+    friend bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);
 };
 
 // The connection registry. Every call takes the registry lock for itself;
@@ -154,6 +183,12 @@ bool forceDisconnectAt(int index);
 // registered, so that it cannot end meanwhile (a list row or a window may
 // name a connection that has just gone). False when it is gone.
 bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
+// Like withLiveConnection, but the action runs outside the registry lock,
+// for work that takes the connection's session lock (getRecordCopy,
+// setRecord): a session holds that lock while it updates the list windows,
+// whose own locks are taken before the registry's. The connection is not
+// destroyed until the action returns, so keep the action short.
+bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);
 // Waits up to `milliseconds` for every connection to end; true when none
 // is left.
 bool waitForConnectionsToEnd(int milliseconds);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/network/LSocket.h"
 #include "server/ports/Connection.h"
 #include "server/app/ServerWindow.h"
@@ -28,6 +29,7 @@ constexpr int kHandOverSliceMs = 200;
 constexpr int kHandOverRetryMs = 50;
 
 std::atomic<int> gAcceptPauseMs{kDefaultAcceptPauseMs};
+std::atomic<uint32_t> gLocalAddress{0};
 
 // Never destroyed, like the other registries.
 LCriticalSection& registryLock()
@@ -61,8 +63,8 @@ void unregisterPort(ListenPort* port)
 // joins the terminal session running for its port.
 class ClientHandOver : public LGuiTask {
 public:
-    ClientHandOver(LSocket* socket, uint32_t peerAddress, PortRecord& record, Settings& settings)
-        : socket_(socket), peerAddress_(peerAddress), record_(record), settings_(settings)
+    ClientHandOver(LSocket* socket, uint32_t peerAddress, PortRecord& record, ServerConfig& config)
+        : socket_(socket), peerAddress_(peerAddress), record_(record), config_(config)
     {
     }
 
@@ -78,7 +80,7 @@ public:
                 joined = true;
             }
         }
-        if (!joined) Connection::create(socket_, record_, settings_, peerAddress_);
+        if (!joined) Connection::create(socket_, record_, config_, gLocalAddress, peerAddress_);
         Sleep(gAcceptPauseMs);
     }
 
@@ -86,12 +88,14 @@ private:
     LSocket* socket_;
     uint32_t peerAddress_;
     PortRecord& record_;
-    Settings& settings_;
+    ServerConfig& config_;
 };
 
 }  // namespace
 
 void setAcceptPause(int milliseconds) { gAcceptPauseMs = milliseconds; }
+
+void setLocalAddress(uint32_t address) { gLocalAddress = address; }
 
 int listenPortCount()
 {
@@ -156,7 +160,7 @@ void ListenPort::onAccept(LSocket* socket)
     // Taken at once: a client that leaves right away takes its address
     // out of the socket when the socket closes.
     uint32_t peerAddress = socket->remoteAddress();
-    ClientHandOver task(socket, peerAddress, *record_, config_.settings());
+    ClientHandOver task(socket, peerAddress, *record_, config_);
     LEvent retry;
     while (!stopRequested()) {
         {

@@ -47,6 +47,10 @@ int listenPortCount();
 // Null when out of range.
 ListenPort* listenPortAt(int index);
 
+// This computer's IPv4 address (host order) as start-up found it; every
+// connection is told it, for the access policy.
+void setLocalAddress(uint32_t address);
+
 // How long the GUI thread pauses after setting up each client (100 ms).
 // Tests that flood a port with clients set it to 0.
 void setAcceptPause(int milliseconds);

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "foundation/streams/LBufferedStream.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/reporting/ThreadMessages.h"
 #include "server/telnet/LineInput.h"
 #include "server/config/PasswordDigest.h"
@@ -28,7 +31,6 @@ constexpr const char* kCommandAdded = "add command '%s'.\r\n";
 constexpr const char* kIllegal = "illegal command.\r\n";
 constexpr const char* kPrompt = "\r\n> ";
 constexpr const char* kLineEnd = "\r\n";
-constexpr int kLockPauseMs = 10;
 
 // What follows "pwd ", "dir " or "cmd ": the keyword and its blank go, then
 // leading blanks and tabs; trailing blanks belong to the value.
@@ -92,17 +94,27 @@ LString applyAccountCommand(AccountRecord& account, const LString& line)
     return reply;
 }
 
+namespace {
+
+bool withAccount(AccountConfigContext& context, const std::function<void(AccountRecord&)>& action)
+{
+    return context.accounts && context.accounts->withAccount(context.accountId, action);
+}
+
+}  // namespace
+
 void accountConfigMode(AccountConfigContext& context)
 {
     LStream* client = context.client;
     if (!client) return;
-    if (!context.account) {
+    LString name;
+    if (!withAccount(context, [&](AccountRecord& account) { name = account.name; })) {
         client->write(kNoAccount);
         return;
     }
     {
         LString banner;
-        banner.appendFormat(kBanner, context.account->name.c_str());
+        banner.appendFormat(kBanner, name.c_str());
         client->write(banner);
     }
     int savedTimeout = client->getTimeout();
@@ -111,21 +123,26 @@ void accountConfigMode(AccountConfigContext& context)
     LString command("help");
     for (;;) {
         LString reply;
-        {
-            // The record lives in the shared configuration, which the
-            // operator's windows read at the same time.
-            LLock lock(context.accountLock);
-            reply = applyAccountCommand(*context.account, command);
+        // The record lives in the shared configuration, which the operator's
+        // windows read and may delete at the same time.
+        if (!withAccount(context, [&](AccountRecord& account) { reply = applyAccountCommand(account, command); })) {
+            client->write(kNoAccount);
+            break;
         }
         if (!reply.empty()) client->write(reply);
         if (context.accountsChanged) context.accountsChanged();
         client->write(kPrompt);
 
+        // The client may take its time over a line, or never end it: the
+        // line is capped, and the session lock is free meanwhile, so the
+        // operator's windows are not held up by a typist. A disconnect or
+        // the server's close ends the read through the closed socket or the
+        // stop request.
         LString line;
-        int end = readLine(reader, line, client);
-        if (context.sessionLock) {
-            LUnlock release(*context.sessionLock);
-            Sleep(kLockPauseMs);
+        int end;
+        {
+            LUnlock release(context.sessionLock);
+            end = readLine(reader, line, client, kLineInputLimit);
         }
         client->write(kLineEnd);
         line.trimRight("\r\n");

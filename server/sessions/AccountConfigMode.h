@@ -5,27 +5,31 @@
 #include "foundation/core/LCriticalSection.h"
 #include "foundation/streams/LStream.h"
 #include "foundation/threads/LStopSource.h"
-#include "server/config/AccountRecord.h"
+#include "server/config/Settings.h"
 
 namespace corvane {
 
 struct AccountConfigContext {
     LStream* client = nullptr;
-    // The account the login attached; null when there was none.
-    AccountRecord* account = nullptr;
-    // Guards the account in the shared configuration (the settings lock).
-    LCriticalSection* accountLock = nullptr;
+    // The account list the login looked in (the server's own settings, so
+    // that a change is saved with them), and the identity of the account
+    // it attached (RecordId::kNone when there was none). The account is
+    // looked up again, under the list's lock, for every command: the
+    // operator may delete it meanwhile.
+    Settings* accounts = nullptr;
+    uint32_t accountId = RecordId::kNone;
     // The port's decoded backspace keys.
     LString backspaces;
-    // Held by the caller; released for a moment after each line so that the
-    // operator's disconnect and the traffic window can reach the connection.
+    // Held by the caller; released while the client types a line, so that
+    // the operator's windows can reach the connection meanwhile.
     LCriticalSection* sessionLock = nullptr;
     const LStopSource* stop = nullptr;
     // Called after every command so the account list shows the change.
     void (*accountsChanged)() = nullptr;
 };
 
-// Runs the mode until "end", the client leaves or the session is stopped.
+// Runs the mode until "end", the client leaves, the account is deleted or
+// the session is stopped.
 void accountConfigMode(AccountConfigContext& context);
 
 // One command line applied to the account; returns the reply (empty for

@@ -21,7 +21,6 @@
 #include "foundation/reporting/ThreadMessages.h"
 #include "foundation/serial/LSerialPort.h"
 #include "toolkit/windows/LNoticeWindow.h"
-#include "server/app/ServerApp.h"
 #include "server/app/ServerWindow.h"
 #include "server/ports/Connection.h"
 #include "server/ports/Traffic.h"
@@ -140,9 +139,7 @@ bool SerialSession::portSetUp()
 
 bool SerialSession::loginZone()
 {
-    ServerApp* app = ServerApp::instance();
-    uint32_t localAddress = app ? app->localAddress : 0;
-    return zonePolicy(connection_.peerAddress(), localAddress, connection_.settings()) == kPolicyLogin;
+    return zonePolicy(connection_.peerAddress(), connection_.localAddress(), connection_.settings()) == kPolicyLogin;
 }
 
 void SerialSession::writeWhole(const LString& text)

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/files/CommandLine.h"
 #include "foundation/threads/LEvent.h"
 #include "foundation/processes/LProcess.h"
 #include "foundation/network/LSocket.h"
@@ -23,11 +24,11 @@
 #include "foundation/processes/UserName.h"
 #include "toolkit/windows/LNoticeWindow.h"
 #include "server/sessions/AccountConfigMode.h"
+#include "server/sessions/GreetingName.h"
 #include "server/ports/Connection.h"
 #include "server/app/EventLog.h"
 #include "server/telnet/LineHistory.h"
 #include "server/telnet/LineInput.h"
-#include "server/app/ServerApp.h"
 #include "server/app/ServerWindow.h"
 #include "server/telnet/ClientAdmission.h"
 #include "server/telnet/LineEcho.h"
@@ -44,8 +45,12 @@ constexpr const char* kFailedToStart = "failed to start %s: %s\r\n";
 constexpr const char* kNoReply = "no reply from %s\r\n";
 constexpr const char* kNoReplyNotice = "%s からの接続がありません";
 constexpr const char* kLoginSucceeded = "login succeed as '%s'\r\n\r\n";
-constexpr const char* kUnknownUser = "(unknown)";
 constexpr const char* kRelayExitCode = "%s がコード %d で終了しました";
+// The client was told "login succeed"; when the session then cannot go on,
+// it learns why before the connection closes.
+constexpr const char* kProgramNotStarted = "failed to start %s\r\n";
+constexpr const char* kSessionEndedWithCode = "session ended: %s exited with code %d\r\n";
+constexpr const char* kChannelLost = "session ended: the connection to %s failed\r\n";
 constexpr const char* kWriteFailed = "serialize (write)\n";
 constexpr const char* kReadFailed = "serialize (read)\n";
 constexpr const char* kCtrlBreakText = "[Ctrl+Break]";
@@ -72,6 +77,8 @@ public:
 private:
     bool start();
     bool startRelay();
+    void tellStartFailure();
+    void tellWhyItEnded(int relayCode);
     void sendLoginMessage();
     bool sendInitialCommands();
     void loop();
@@ -111,6 +118,9 @@ private:
     bool lineCompleted_ = false;
     bool idle_ = false;
     bool failed_ = false;
+    // The channel went wrong after the session had started.
+    bool channelFailed_ = false;
+    bool running_ = false;
     int lastRecalledLength_ = 0;
     int leftover_ = 0;
     LineHistory history_;
@@ -133,7 +143,11 @@ bool ShellSession::start()
         ServerWindowUse window;
         if (window) window->addConnection(connection_);
     }
-    if (!channel_.createServer()) return false;
+    clearThreadMessages();
+    if (!channel_.createServer()) {
+        tellStartFailure();
+        return false;
+    }
     if (!startRelay()) return false;
 
     if (channel_.acceptClient(kRelayAcceptTimeout) != 0) {
@@ -161,22 +175,26 @@ bool ShellSession::start()
         clearThreadMessages();
         return false;
     }
-    if (!sendInitialCommands()) return false;
+    if (!sendInitialCommands()) {
+        channelFailed_ = true;
+        return false;
+    }
     connection_.activeF = 1;
+    running_ = true;
     return true;
 }
 
 bool ShellSession::startRelay()
 {
     LString directory(record_.initDir);
-    if (directory.empty() && connection_.account) directory = connection_.account->homeDir;
+    if (directory.empty()) connection_.withAccount([&](AccountRecord& account) { directory = account.homeDir; });
 
     LString commandLine(kRelayProgram);
     commandLine.append(" -cs ");
     commandLine.append(channel_.name());
     if (!directory.empty()) {
         commandLine.append(" -dir ");
-        commandLine.append(directory);
+        appendArgument(commandLine, directory);
         if (GetFileAttributesA(directory.c_str()) == INVALID_FILE_ATTRIBUTES) {
             LString text;
             text.appendFormat(kNoInitialDirectory, directory.c_str());
@@ -186,10 +204,12 @@ bool ShellSession::startRelay()
     if (record_.separateStderrF) commandLine.append(" -sse");
     if (!record_.exitCmd.empty()) {
         commandLine.append(" -exit ");
-        commandLine.append(record_.exitCmd);
+        appendArgument(commandLine, record_.exitCmd);
     }
     if (record_.keyRecordF) commandLine.append(" -krec");
     commandLine.appendFormat(" -ri %d", record_.readLoopInterval);
+    // The interpreter's command line goes as the operator wrote it, quotes
+    // and all: the relay passes it on.
     commandLine.append(" -cl ");
     commandLine.append(record_.shellPgm);
 
@@ -201,7 +221,13 @@ bool ShellSession::startRelay()
     if (connection_.logonToken.valid()) relay_.setUserToken(connection_.logonToken.get());
     clearThreadMessages();
     if (relay_.start(commandLine.c_str()) == 0) return true;
+    tellStartFailure();
+    return false;
+}
 
+// The client learns what went wrong, the operator sees the same texts.
+void ShellSession::tellStartFailure()
+{
     LString reason;
     joinThreadMessages(reason, true);
     reason.lfToCrlf();
@@ -209,22 +235,11 @@ bool ShellSession::startRelay()
     text.appendFormat(kFailedToStart, kRelayProgram, reason.c_str());
     sendToClient(text);
     showThreadMessages(kNoticeSeconds);
-    return false;
 }
 
 void ShellSession::sendLoginMessage()
 {
-    LString name;
-    if (relay_.startedAsUser()) {
-        name = connection_.loginName;
-    } else {
-        clearThreadMessages();
-        userName(name);
-        if (name.empty()) {
-            reportError("GetUserName() failed");
-            name = kUnknownUser;
-        }
-    }
+    LString name = greetingName(relay_.startedAsUser(), connection_.loginName, userName);
     LString text;
     text.appendFormat(kLoginSucceeded, name.c_str());
     sendToClient(text);
@@ -233,9 +248,11 @@ void ShellSession::sendLoginMessage()
 bool ShellSession::sendInitialCommands()
 {
     LString text(record_.initCmd);
-    if (connection_.account && !connection_.account->initCmd.empty()) {
+    LString accountCommands;
+    connection_.withAccount([&](AccountRecord& account) { accountCommands = account.initCmd; });
+    if (!accountCommands.empty()) {
         if (!text.empty()) text.append("\r\n");
-        text.append(connection_.account->initCmd);
+        text.append(accountCommands);
     }
     if (text.empty()) return true;
     if (!writer_->send(kRelayInput, text)) {
@@ -288,13 +305,16 @@ void ShellSession::readClient()
         AccountConfigContext context;
         context.client = client_;
         // The account is the one in the running configuration, so the
-        // change is saved with it; its lock is the settings lock.
-        context.account = connection_.account;
-        ServerApp* app = ServerApp::instance();
-        context.accountLock = app && app->config ? &app->config->settings().lock : nullptr;
+        // change is saved with it.
+        context.accounts = &connection_.liveSettings();
+        context.accountId = connection_.accountId;
         context.backspaces = record_.bsKeys;
         context.sessionLock = &connection_.lock();
         context.stop = &connection_;
+        context.accountsChanged = [] {
+            ServerWindowUse window;
+            if (window) window->refillAccounts();
+        };
         accountConfigMode(context);
         connection_.activeF = 1;
         configModeRan_ = true;
@@ -398,6 +418,7 @@ void ShellSession::sendControlEvent()
     if (!writer_->send(ctrlC ? kRelayCtrlC : kRelayBreak, kRelayNoData)) {
         reportError(kWriteFailed);
         failed_ = true;
+        channelFailed_ = true;
     }
     if (record_.binaryDspF) {
         showTraffic(connection_, controlCopy_.data(), controlCopy_.length(), record_.flagStdin, record_.fontStdin);
@@ -419,6 +440,7 @@ bool ShellSession::sendInput()
     lineCompleted_ = false;
     if (!writer_->send(kRelayInput, toRelay_)) {
         reportError(kWriteFailed);
+        channelFailed_ = true;
         return false;
     }
     connection_.inputBytes += static_cast<uint32_t>(toRelay_.length());
@@ -437,6 +459,7 @@ bool ShellSession::receiveOutput()
     LString kind, data;
     if (!reader_->receive(kind, data)) {
         reportError(kReadFailed);
+        channelFailed_ = true;
         return false;
     }
     connection_.outputBytes += static_cast<uint32_t>(data.length());
@@ -481,10 +504,10 @@ void ShellSession::end()
         // nobody; its job takes the interpreter's own children too.
         if (relay_.isRunning()) relay_.kill();
     }
-    if (relay_.started()) {
-        int code = relay_.exitCode();
-        if (code > 0 && code != STILL_ACTIVE) reportError(kRelayExitCode, kRelayProgram, code);
-    }
+    int code = relay_.started() ? relay_.exitCode() : 0;
+    if (code == STILL_ACTIVE) code = 0;
+    if (code > 0) reportError(kRelayExitCode, kRelayProgram, code);
+    if (running_ || channelFailed_) tellWhyItEnded(code);
     clearThreadMessages();
     delete writer_;
     writer_ = nullptr;
@@ -492,6 +515,18 @@ void ShellSession::end()
     reader_ = nullptr;
     if (client_ && savedClientTimeout_ != -1) client_->setTimeout(savedClientTimeout_);
     connection_.logonToken.close();
+}
+
+// Nothing for a normal end: the client left, typed exit, or the operator
+// ended the session (then nobody is left to read it).
+void ShellSession::tellWhyItEnded(int relayCode)
+{
+    LString text;
+    if (relayCode == kRelayCannotStartInterpreter) text.appendFormat(kProgramNotStarted, record_.shellPgm.c_str());
+    else if (relayCode > 0) text.appendFormat(kSessionEndedWithCode, kRelayProgram, relayCode);
+    else if (channelFailed_) text.appendFormat(kChannelLost, kRelayProgram);
+    if (text.empty() || connection_.stopRequested()) return;
+    sendToClient(text);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "server/ports/Connection.h"
 #include "server/telnet/Login.h"
-#include "server/app/ServerApp.h"
 #include "server/telnet/TelnetNegotiation.h"
 #include "server/telnet/TelnetOptions.h"
 
@@ -33,20 +32,19 @@ bool admitClient(Connection& connection)
     // through its Telnet filter and character set.
     connection.startClientStream(record);
 
-    ServerApp* app = ServerApp::instance();
     AccessRequest request;
     request.client = connection.client();
     request.peerAddress = connection.peerAddress();
-    request.localAddress = app ? app->localAddress : 0;
+    request.localAddress = connection.localAddress();
     request.settings = &connection.settings();
     // The account configuration mode edits the account in the server's own
     // list, so that is where the login finds it.
-    if (app && app->config) request.accounts = &app->config->settings();
+    request.accounts = &connection.liveSettings();
     request.record = &record;
     LoginResult result;
     if (!checkAccess(request, result)) return false;
     connection.loginName = result.loginName;
-    connection.account = result.account;
+    connection.accountId = result.accountId;
     connection.logonToken = std::move(result.token);
     return true;
 }

@@ -22,6 +22,11 @@ namespace corvane {
 // cannot make it grow without bound.
 int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int limit = -1);
 
+// The limit for lines a client types at the server itself (login name,
+// password, account commands): far above any real one (Windows takes 256
+// characters for a name), backspaces included.
+constexpr int kLineInputLimit = 1024;
+
 // Carries out the backspaces in text: each single-byte character that occurs
 // in backspaceSet deletes the character before it. A double-byte character
 // and a CR LF pair each count as one character.

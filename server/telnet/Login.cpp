@@ -27,11 +27,6 @@ constexpr const char* kLoginFailedWithCode = "login failed (CODE = %u)\n";
 // he leaves or the session is stopped, not after a time.
 constexpr int kWaitForEver = -1;
 
-// Far above any real name or password (Windows takes 256 characters at
-// most), backspaces included. A client that sends more cannot grow the line
-// any further, nor have it echoed back.
-constexpr int kInputLimit = 1024;
-
 // Gives the client's stream back with the time-out it came with, however
 // the dialogue ends.
 class TimeoutScope {
@@ -61,22 +56,23 @@ enum class AccountCheck { kUnknownName, kWrongPassword, kPasswordAccepted };
 // The first account of that name (exact bytes); the password is checked
 // against it unless it has none. Under the list's lock, held for nothing
 // else, since the operator may be editing the accounts meanwhile.
-AccountCheck checkAccount(Settings& accounts, const LString& name, const LString& password,
-                          AccountRecord** found)
+AccountCheck checkAccount(Settings& accounts, const LString& name, const LString& password, uint32_t* foundId)
 {
     LString digest = password;
     passwordDigest(digest);
     LLock hold(accounts.lock);
-    *found = nullptr;
+    *foundId = RecordId::kNone;
+    AccountRecord* found = nullptr;
     for (int i = 0; i < accounts.accountCount(); ++i) {
         AccountRecord* account = accounts.accountAt(i);
         if (account && account->name == name) {
-            *found = account;
+            found = account;
             break;
         }
     }
-    if (!*found) return AccountCheck::kUnknownName;
-    if ((*found)->password.empty() || (*found)->password == digest) return AccountCheck::kPasswordAccepted;
+    if (!found) return AccountCheck::kUnknownName;
+    *foundId = found->id.value();
+    if (found->password.empty() || found->password == digest) return AccountCheck::kPasswordAccepted;
     return AccountCheck::kWrongPassword;
 }
 
@@ -134,7 +130,7 @@ bool checkAccess(const AccessRequest& request, LoginResult& result)
 bool login(const AccessRequest& request, LoginResult& result)
 {
     result.loginName.clear();
-    result.account = nullptr;
+    result.accountId = RecordId::kNone;
     result.token.close();
     LStream* client = request.client;
     if (!client || !request.settings || !request.record) return false;
@@ -148,21 +144,21 @@ bool login(const AccessRequest& request, LoginResult& result)
     for (;;) {
         LString name;
         client->write(kLoginPrompt);
-        int end = readLine(reader, name, record.echoF ? client : nullptr, kInputLimit);
+        int end = readLine(reader, name, record.echoF ? client : nullptr, kLineInputLimit);
         client->write(kNewLine);
         if (dialogueOver(client, end) || name.empty()) return false;
 
         // Never echoed: the password is not shown, whatever the port says.
         LString password;
         client->write(kPasswordPrompt);
-        end = readLine(reader, password, nullptr, kInputLimit);
+        end = readLine(reader, password, nullptr, kLineInputLimit);
         client->write(kNewLine);
         if (dialogueOver(client, end)) return false;
 
         applyBackspaces(name, record.bsKeys);
         applyBackspaces(password, record.bsKeys);
-        AccountRecord* account = nullptr;
-        AccountCheck check = checkAccount(accounts, name, password, &account);
+        uint32_t accountId = RecordId::kNone;
+        AccountCheck check = checkAccount(accounts, name, password, &accountId);
 
         if (settings.ntSecurityF) {
             WindowsLogon logon = request.windowsLogon ? request.windowsLogon : logonWindowsUser;
@@ -181,7 +177,7 @@ bool login(const AccessRequest& request, LoginResult& result)
             continue;
         }
         result.loginName = name;
-        result.account = account;
+        result.accountId = accountId;
         return true;
     }
 }

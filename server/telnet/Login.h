@@ -58,9 +58,11 @@ struct AccessRequest {
 struct LoginResult {
     // As typed, after backspace editing.
     LString loginName;
-    // The account of that name in the request's account list, or null (a
-    // name not in the list can still log on to Windows).
-    AccountRecord* account = nullptr;
+    // The identity (RecordId) of the account of that name in the request's
+    // account list, or RecordId::kNone (a name not in the list can still log
+    // on to Windows). An identity, not a pointer: the operator may delete
+    // the account while the session runs.
+    uint32_t accountId = RecordId::kNone;
     // The Windows logon token, when Windows security made one. It is closed
     // with the result unless the caller takes it (token.detach()).
     LHandle token;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "server/tests/ScriptedPeer.h"
 #include "server/sessions/AccountConfigMode.h"
 #include "server/config/PasswordDigest.h"
+#include "server/telnet/LineInput.h"
 
 using namespace corvane;
 using corvane::testing::ScriptedPeer;
@@ -17,6 +20,43 @@ constexpr const char* kHelp =
     "?                display current value\r\n"
     "help             help\r\n"
     "end              return to normal mode\r\n";
+
+AccountRecord& addAccount(Settings& settings, const char* name)
+{
+    auto* account = new AccountRecord;
+    account->name = name;
+    settings.accounts.append(account);
+    return *account;
+}
+
+// A client during whose first line something else happens.
+class DeletingPeer : public ScriptedPeer {
+public:
+    DeletingPeer(std::vector<std::string> packets, std::function<void()> meanwhile)
+        : ScriptedPeer(std::move(packets)), meanwhile_(std::move(meanwhile))
+    {
+    }
+    int read(LString& destination, int maximum = -1) override
+    {
+        if (meanwhile_) {
+            meanwhile_();
+            meanwhile_ = nullptr;
+        }
+        return ScriptedPeer::read(destination, maximum);
+    }
+
+private:
+    std::function<void()> meanwhile_;
+};
+
+AccountConfigContext contextFor(LStream& client, Settings& settings, const AccountRecord& account)
+{
+    AccountConfigContext context;
+    context.client = &client;
+    context.accounts = &settings;
+    context.accountId = account.id.value();
+    return context;
+}
 
 LString digestOf(const char* text)
 {
@@ -93,16 +133,14 @@ TEST(AccountConfigMode, DialogueEchoesEditsAndEndsWithEnd)
     // "dxir" with a backspace (0x08) after the x, then end; "later" stays
     // for the shell.
     ScriptedPeer client({"dx\bir D:\\w\r\n", "end\r\n", "later"}, 5000);
-    AccountRecord account;
-    account.name = "kim";
+    Settings settings;
+    AccountRecord& account = addAccount(settings, "kim");
     LCriticalSection session;
     session.enter();
     int refills = 0;
     static int* refillCounter = nullptr;
     refillCounter = &refills;
-    AccountConfigContext context;
-    context.client = &client;
-    context.account = &account;
+    AccountConfigContext context = contextFor(client, settings, account);
     context.backspaces = "\b";
     context.sessionLock = &session;
     context.accountsChanged = [] { ++*refillCounter; };
@@ -121,11 +159,35 @@ TEST(AccountConfigMode, DialogueEchoesEditsAndEndsWithEnd)
 TEST(AccountConfigMode, LostClientEndsTheMode)
 {
     ScriptedPeer client({"cmd ver"});  // no line end, then gone
-    AccountRecord account;
-    account.name = "kim";
-    AccountConfigContext context;
-    context.client = &client;
-    context.account = &account;
+    Settings settings;
+    AccountRecord& account = addAccount(settings, "kim");
+    AccountConfigContext context = contextFor(client, settings, account);
     accountConfigMode(context);
     EXPECT_STREQ(account.initCmd.c_str(), "");  // the unfinished line is not run
+}
+
+TEST(AccountConfigMode, ALineWithoutEndGrowsNoFurtherThanTheLimit)
+{
+    // A client that streams bytes without ever ending its line: what is
+    // kept (and echoed) stops at the limit; the rest is read and dropped.
+    std::string flood = "cmd " + std::string(50000, 'x');
+    ScriptedPeer client({flood, "\r\n", "end\r\n"});
+    Settings settings;
+    AccountRecord& account = addAccount(settings, "kim");
+    AccountConfigContext context = contextFor(client, settings, account);
+    accountConfigMode(context);
+    EXPECT_EQ(account.initCmd.length(), kLineInputLimit - 4 + 2) << "the capped line, then CR LF";
+    EXPECT_LT(client.written.size(), 3u * kLineInputLimit + 1000u);
+}
+
+TEST(AccountConfigMode, AnAccountDeletedMeanwhileEndsTheMode)
+{
+    Settings settings;
+    AccountRecord& account = addAccount(settings, "kim");
+    // The operator deletes the account while the client types its line.
+    DeletingPeer client({"dir C:\\\r\n", "?\r\n"}, [&settings] { settings.clearAccounts(); });
+    AccountConfigContext context = contextFor(client, settings, account);
+    accountConfigMode(context);
+    EXPECT_NE(client.written.find("no account\r\n"), std::string::npos) << client.written;
+    EXPECT_EQ(client.written.find("changed home directory"), std::string::npos) << client.written;
 }

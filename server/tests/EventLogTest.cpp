@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/TempFolder.h"
 #include "server/app/EventLog.h"

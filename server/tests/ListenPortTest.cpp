@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/Deadline.h"
@@ -253,6 +254,44 @@ TEST_F(ListenPortTest, ConnectionKeepsTheRecordItConnectedWith)
     EXPECT_FALSE(withLiveConnection(connection, [](Connection&) {})) << "a gone connection is not touched";
 }
 
+// The operator may delete a port while its clients stay, and the exit
+// routine gives up waiting for connections after a while: a connection
+// finds its record gone rather than freed, and keeps the configuration
+// alive until it has ended.
+TEST_F(ListenPortTest, AConnectionOutlivesItsPortRecordAndHoldsTheConfiguration)
+{
+    int portNo = testing::freeTcpPort();
+    auto shared = std::make_shared<ServerConfig>("unused.cfg");
+    auto* record = new PortRecord;
+    record->portNo = portNo;
+    record->portType = kPortTerminal;
+    record->openWindowF = 0;
+    shared->appendPort(record);
+    auto port = std::make_unique<ListenPort>(*shared, record);
+    TestClient client;
+    ASSERT_TRUE(client.connect(portNo));
+    ASSERT_TRUE(waitForEvent(clientLine(kConnected, portNo)));
+    Connection* connection = connectionAt(0);
+    auto sourceFound = [&] {
+        bool found = false;
+        EXPECT_TRUE(withLiveConnection(connection, [&](Connection& c) {
+            found = c.withSourceRecord([&](PortRecord& source) { EXPECT_EQ(source.portNo, portNo); });
+        }));
+        return found;
+    };
+    EXPECT_TRUE(sourceFound());
+    port.reset();  // closing the port deletes its record
+    EXPECT_FALSE(sourceFound());
+
+    std::weak_ptr<ServerConfig> watch = shared;
+    shared.reset();  // what the exit routine does after its wait
+    EXPECT_FALSE(watch.expired()) << "the connection still reads it";
+    client.close();
+    ASSERT_TRUE(waitForConnectionsToEnd(kTestDeadlineMs));
+    // Let go as the connection's very last act, just after the registry.
+    EXPECT_TRUE(waitUntil([&] { return watch.expired(); }, kTestDeadlineMs));
+}
+
 TEST_F(ListenPortTest, CommunicationWindowOpensWithTheClientAndClosesAfterIt)
 {
     int portNo = testing::freeTcpPort();
@@ -305,34 +344,38 @@ TEST_F(ListenPortTest, CommunicationWindowOnDemandReplacesOneTheOperatorClosed)
     EXPECT_EQ(1, window.madeWindows()[1]->restored.load());
 }
 
-// What the terminal session will rely on: while it runs, new clients of its
-// port join it instead of starting a connection of their own.
+// While a port's terminal session runs, a new client of the port joins it
+// instead of getting a connection of its own; once the session has ended,
+// the port's record no longer names it and the next client starts anew.
 TEST_F(ListenPortTest, ClientOfAPortWithARunningTerminalSessionJoinsIt)
 {
     int portNo = testing::freeTcpPort();
     PortRecord* record = addRecord(portNo, 0, kPortTerminal);
     open(record);
-    TestClient first;
-    ASSERT_TRUE(first.connect(portNo));
-    ASSERT_TRUE(waitForEvent(clientLine(kConnected, portNo)));
-    Connection* session = connectionAt(0);
-    {
+    auto running = [&] {
         LLock hold(record->lock);
-        record->terminalSession = session;
-    }
+        return record->terminalSession;
+    };
+    testing::TcpClient first;
+    ASSERT_TRUE(first.connect(portNo));
+    ASSERT_TRUE(waitUntil([&] { return running() != nullptr; }, kTestDeadlineMs));
 
-    TestClient joining;
+    testing::TcpClient joining;
     ASSERT_TRUE(joining.connect(portNo));
-    ASSERT_TRUE(waitUntil([&] { LLock hold(session->lock()); return session->joinedClients().count() == 1; }, kTestDeadlineMs));
+    ASSERT_TRUE(joining.send("[j]"));
+    ASSERT_EQ(first.receiveUntil("[j]"), "[j]");
     EXPECT_EQ(1, connectionCount());
     EXPECT_EQ(1, occurrences(clientLine(kConnected, portNo)));
 
-    {
-        LLock hold(record->lock);
-        record->terminalSession = nullptr;
-    }
     first.close();
+    joining.receiveUntilClosed();
     EXPECT_TRUE(joining.closedByPeer()) << "joined clients end with their session";
+    EXPECT_TRUE(waitUntil([&] { return running() == nullptr; }, kTestDeadlineMs));
+    ASSERT_TRUE(waitForConnectionsToEnd(kTestDeadlineMs));
+
+    TestClient next;
+    ASSERT_TRUE(next.connect(portNo));
+    EXPECT_TRUE(waitForEvent(clientLine(kConnected, portNo), 2)) << "a session of its own, not a join";
 }
 
 TEST_F(ListenPortTest, ClientIsRefusedOnceTheMainWindowIsGone)

@@ -84,10 +84,10 @@ protected:
         return request;
     }
 
-    int accountIndex(const AccountRecord* account)
+    int accountIndex(uint32_t accountId)
     {
         for (int i = 0; i < settings.accountCount(); ++i)
-            if (settings.accountAt(i) == account) return i;
+            if (settings.accountAt(i)->id.value() == accountId) return i;
         return kNoAccount;
     }
 
@@ -171,7 +171,7 @@ TEST_F(LoginTest, AllowedZoneGoesOnWithoutAWord)
     EXPECT_EQ(peer.written, "");
     EXPECT_TRUE(peer.readTimeouts.empty()) << "what the client typed is left for the session";
     EXPECT_TRUE(result.loginName.empty());
-    EXPECT_EQ(result.account, nullptr);
+    EXPECT_EQ(result.accountId, RecordId::kNone);
     EXPECT_FALSE(result.token.valid());
 }
 
@@ -213,7 +213,7 @@ TEST_P(Dialogue, AnswersLikeThis)
 
     EXPECT_EQ(peer.written, c.transcript);
     EXPECT_EQ(text(result.loginName), c.loginName);
-    EXPECT_EQ(accountIndex(result.account), c.account);
+    EXPECT_EQ(accountIndex(result.accountId), c.account);
     EXPECT_FALSE(result.token.valid());
     EXPECT_EQ(peer.getTimeout(), kCallersTimeout) << "the caller's time-out is restored";
     for (int t : peer.readTimeouts) EXPECT_EQ(t, -1) << "a person at the prompt may take his time";
@@ -301,7 +301,7 @@ TEST_F(LoginTest, AccountsMayComeFromTheServersOwnList)
     EXPECT_TRUE(login(request, result));
 
     EXPECT_EQ(peer.written, kStart + round("alice") + kBadName + round("carol"));
-    EXPECT_EQ(result.account, live);
+    EXPECT_EQ(result.accountId, live->id.value());
 }
 
 // ---- Windows security ----------------------------------------------------------
@@ -352,7 +352,7 @@ TEST_F(LoginTest, WindowsDecidesAndHandsOverItsToken)
     EXPECT_EQ(FakeLogon::passwords, std::vector<std::string>{"not the stored on"});
     EXPECT_EQ(result.token.get(), FakeLogon::lastToken);
     EXPECT_STREQ(result.loginName.c_str(), "abd");
-    EXPECT_EQ(accountIndex(result.account), 1) << "the account of that name still comes with it";
+    EXPECT_EQ(accountIndex(result.accountId), 1) << "the account of that name still comes with it";
 }
 
 TEST_F(LoginTest, WindowsUserWithoutAnAccountLogsInWithNone)
@@ -367,7 +367,7 @@ TEST_F(LoginTest, WindowsUserWithoutAnAccountLogsInWithNone)
     EXPECT_TRUE(login(request, result));
 
     EXPECT_STREQ(result.loginName.c_str(), "administrator");
-    EXPECT_EQ(result.account, nullptr);
+    EXPECT_EQ(result.accountId, RecordId::kNone);
     EXPECT_TRUE(result.token.valid());
 }
 
@@ -433,7 +433,7 @@ TEST_F(LoginTest, RealLogonServiceUnderWineTakesAnybody)
 
     EXPECT_EQ(peer.written, kStart + round("nobody-of-ours") + "\r\n");
     EXPECT_TRUE(result.token.valid()) << "Wine's stub hands out a made-up token";
-    EXPECT_EQ(result.account, nullptr);
+    EXPECT_EQ(result.accountId, RecordId::kNone);
 }
 
 // ---- robustness ------------------------------------------------------------------
@@ -489,7 +489,7 @@ TEST_F(LoginTest, RandomBytesEndTheLoginOneWayOrAnother)
             for (char c : packet) lineEnds += c == '\r' || c == '\n';
         EXPECT_LE(prompts, lineEnds + 1);
         if (succeeded) {
-            EXPECT_NE(result.account, nullptr);
+            EXPECT_NE(result.accountId, RecordId::kNone);
         }
     }
 }

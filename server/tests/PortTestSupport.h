@@ -20,6 +20,8 @@
 #include "foundation/threads/LEvent.h"
 #include "foundation/threads/LThread.h"
 #include "foundation/network/LWinsockUser.h"
+#include "tests/support/ProcessCensus.h"
+#include "tests/support/TcpClient.h"
 #include "server/app/ConnectionWindow.h"
 #include "server/app/ServerWindow.h"
 
@@ -106,7 +108,6 @@ public:
     static inline std::atomic<int> closeRequests{0};
 
     FakeCommWindow() { ++alive; }
-    ~FakeCommWindow() override { --alive; }
 
     bool isReady() override { return ready; }
     void restoreAndFocus() override { ++restored; }
@@ -115,7 +116,18 @@ public:
         LLock hold(lock);
         caption = text;
     }
-    void postCloseRequest() override { ++closeRequests; }
+    void release() override
+    {
+        ++closeRequests;
+        delete this;
+    }
+    // Also for the connection that replaces a closed window.
+    ~FakeCommWindow() override { --alive; }
+    void showTraffic(const char* bytes, int n, const LFont& font) override
+    {
+        LLock hold(lock);
+        shown.push_back({std::string(bytes, static_cast<size_t>(n)), font.color.value()});
+    }
 
     std::string currentCaption()
     {
@@ -123,10 +135,24 @@ public:
         return caption;
     }
 
+    // What the window was shown, one entry per call, with the colour of
+    // its style.
+    struct Shown {
+        std::string text;
+        COLORREF color;
+        bool operator==(const Shown& other) const { return text == other.text && color == other.color; }
+    };
+    std::vector<Shown> shownSoFar()
+    {
+        LLock hold(lock);
+        return shown;
+    }
+
     std::atomic<bool> ready{true};
     std::atomic<int> restored{0};
     LCriticalSection lock;
     std::string caption;
+    std::vector<Shown> shown;
 };
 
 class FakeServerWindow : public ServerWindow {
@@ -185,65 +211,6 @@ public:
     std::vector<FakeCommWindow*> commWindows;
     std::atomic<int> removedConnections{0};
 };
-
-// Handles this process holds now. GetProcessHandleCount says 0 under Wine,
-// so the system's handle table is asked (SystemHandleInformation). -1 when
-// that fails.
-inline int openHandleCount()
-{
-    struct Entry {
-        ULONG ownerPid;
-        BYTE objectType;
-        BYTE flags;
-        USHORT value;
-        PVOID object;
-        ULONG access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-    constexpr ULONG kSystemHandleInformation = 16;
-    constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004L);
-    auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query) return -1;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ULONG length = 0;
-        LONG status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &length);
-        if (status == kInfoLengthMismatch) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != 0) return -1;
-        break;
-    }
-    const Table* table = reinterpret_cast<const Table*>(buffer.data());
-    int count = 0;
-    for (ULONG i = 0; i < table->count; ++i) {
-        if (table->entries[i].ownerPid == GetCurrentProcessId()) ++count;
-    }
-    return count;
-}
-
-// A TCP port on 127.0.0.1 that nobody listened on a moment ago.
-inline int freeTcpPort()
-{
-    LWinsockUser winsock;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    closesocket(s);
-    return port;
-}
 
 // A blocking Winsock client, as light as a client can be: the flood tests
 // open hundreds.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 #include "server/app/ServerOptions.h"
 

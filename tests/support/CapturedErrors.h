@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/streams/LStringStream.h"
 
 namespace corvane::testing {

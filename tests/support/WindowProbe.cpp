@@ -113,4 +113,32 @@ std::optional<std::string> dismissMessageBox(DWORD pid, int button, Deadline dea
     return text;
 }
 
+HWND findDialog(DWORD pid, const std::string& title, Deadline deadline)
+{
+    struct Context {
+        DWORD pid;
+        const std::string* title;
+        HWND found;
+    } context{pid, &title, nullptr};
+    waitUntil([&] {
+        context.found = nullptr;
+        EnumWindows([](HWND window, LPARAM param) -> BOOL {
+            auto* c = reinterpret_cast<Context*>(param);
+            if (!IsWindowVisible(window) || !hasClass(window, "#32770") || !ownedBy(window, c->pid)
+                || windowText(window) != *c->title)
+                return TRUE;
+            c->found = window;
+            return FALSE;
+        }, reinterpret_cast<LPARAM>(&context));
+        return context.found != nullptr;
+    }, deadline);
+    return context.found;
+}
+
+std::string controlText(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control ? windowText(control) : std::string();
+}
+
 }  // namespace corvane::testing

@@ -36,4 +36,12 @@ std::string messageBoxText(HWND box);
 std::optional<std::string> dismissMessageBox(DWORD pid, int button = IDOK,
                                              Deadline deadline = Deadline());
 
+// A visible dialog of process `pid` whose caption is exactly `title`
+// (Shift-JIS bytes); our dialogs' labels have the id message boxes give
+// their text, so a message box is best found by its caption too.
+HWND findDialog(DWORD pid, const std::string& title, Deadline deadline = Deadline());
+
+// The text of control `id` of another process's dialog.
+std::string controlText(HWND dialog, int id);
+
 }  // namespace corvane::testing

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/reporting/ErrorReporter.h"
-#include "foundation/text/CharClass.h"
+#include "foundation/files/LPathParts.h"
 #include "toolkit/graphics/LFont.h"
 
 namespace corvane {
@@ -145,19 +145,14 @@ void LCallbackButton::onClick()
 void pickerStartFolder(const char* path, LString& folder)
 {
     folder.clear();
-    if (!path) return;
-    int lastBackslash = -1;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
-    for (int i = 0; p[i]; ++i) {
-        if (isLeadByte(p[i]) && p[i + 1]) {
-            ++i;  // the second byte of a double-byte character is never a separator
-            continue;
-        }
-        if (p[i] == '\\') lastBackslash = i;
+    if (!path || !LPathParts(path).hasSeparator()) return;
+    // The path arithmetic keeps a root's backslash ("C:\"); the picker is
+    // started in the drive's own form of it instead ("C:.").
+    directory(path, folder);
+    if (folder.length() == 3 && folder.bytes()[1] == ':' && folder.bytes()[2] == '\\') {
+        folder.setLength(2);
+        folder.appendChar('.');
     }
-    if (lastBackslash < 0) return;
-    folder.assign(path, lastBackslash);
-    if (!folder.empty() && folder.bytes()[folder.length() - 1] == ':') folder.appendChar('.');
 }
 
 void LFileButton::onClick()

@@ -137,10 +137,11 @@ private:
     LFont& font_;
 };
 
-// Where the file picker starts for a target that holds `path`: the part
-// before its last backslash (Shift-JIS aware), with "." after a bare drive
-// ("C:" becomes "C:.", the drive's current folder); empty when the text has
-// no backslash (the system's default then).
+// Where the file picker starts for a target that holds `path`: its folder
+// part (directory() of LPathParts.h), except that a drive's root, which the
+// path arithmetic keeps as "C:\", is given in the form the picker is started
+// with, "C:."; empty when the text has no backslash (the system's default
+// then).
 void pickerStartFolder(const char* path, LString& folder);
 
 // Font choice, plugged in by the toolkit's font support: true when the user

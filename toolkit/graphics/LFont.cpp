@@ -2,7 +2,7 @@
 
 #include "foundation/config/LItemGroup.h"
 #include "foundation/core/Library.h"
-#include "toolkit/graphics/ConfigItems.h"
+#include "toolkit/graphics/LColorItem.h"
 
 namespace corvane {
 

@@ -4,6 +4,7 @@
 
 #include "foundation/reporting/Desktop.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/reporting/ReportChannels.h"
 #include "foundation/reporting/StatusMessages.h"
 #include "foundation/reporting/ThreadMessages.h"
 

@@ -64,7 +64,8 @@ bool LWindow::create(const char* className)
         reportError("cannot create the window (no MDI frame)");
         return false;
     }
-    const LWindowClass* windowClass = LWindowClass::find(className, kind_, iconName_.c_str());
+    WNDPROC procedure = kind_ == kFrameKind ? frameProcedure : kind_ == kChildKind ? childProcedure : plainProcedure;
+    const LWindowClass* windowClass = LWindowClass::find(className, kind_, procedure, iconName_.c_str());
     const char* name = windowClass ? windowClass->name() : className;
     if (!name) name = "";
 

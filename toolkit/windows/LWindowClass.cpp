@@ -2,7 +2,6 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/text/LPtrArray.h"
-#include "toolkit/windows/LWindow.h"
 #include "toolkit/entry/ProgramEntry.h"
 
 namespace corvane {
@@ -24,15 +23,6 @@ ClassRegistry& registry()
     return *instance;
 }
 
-WNDPROC procedureFor(int kind)
-{
-    switch (kind) {
-    case LWindow::kFrameKind: return LWindow::frameProcedure;
-    case LWindow::kChildKind: return LWindow::childProcedure;
-    default: return LWindow::plainProcedure;
-    }
-}
-
 // A window without an icon resource of its own shows the system's.
 HICON loadClassIcon(const char* name)
 {
@@ -43,8 +33,8 @@ HICON loadClassIcon(const char* name)
 
 }  // namespace
 
-LWindowClass::LWindowClass(const char* name, int kind, const char* iconName)
-    : kind_(kind), iconName_(iconName ? iconName : ""), generated_(name == nullptr)
+LWindowClass::LWindowClass(const char* name, int kind, WNDPROC procedure, const char* iconName)
+    : kind_(kind), procedure_(procedure), iconName_(iconName ? iconName : ""), generated_(name == nullptr)
 {
     if (name) {
         name_ = name;
@@ -61,7 +51,7 @@ bool LWindowClass::registerClass()
     WNDCLASSEXA record = {};
     record.cbSize = sizeof record;
     record.style = CS_HREDRAW | CS_VREDRAW;
-    record.lpfnWndProc = procedureFor(kind_);
+    record.lpfnWndProc = procedure_;
     record.cbWndExtra = sizeof(LONG_PTR);
     record.hInstance = programInstance();
     record.hIcon = icon;
@@ -74,7 +64,7 @@ bool LWindowClass::registerClass()
     return false;
 }
 
-const LWindowClass* LWindowClass::find(const char* name, int kind, const char* iconName)
+const LWindowClass* LWindowClass::find(const char* name, int kind, WNDPROC procedure, const char* iconName)
 {
     ClassRegistry& r = registry();
     LLock lock(r.lock);
@@ -83,7 +73,7 @@ const LWindowClass* LWindowClass::find(const char* name, int kind, const char* i
         if (c->kind_ != kind) continue;
         if (name ? !c->generated_ && c->name_ == name : c->generated_) return c;
     }
-    auto* c = new LWindowClass(name, kind, iconName);
+    auto* c = new LWindowClass(name, kind, procedure, iconName);
     if (!c->registerClass()) {
         delete c;
         return nullptr;

@@ -16,8 +16,10 @@ class LWindowClass {
 public:
     static constexpr const char* kGeneratedNameFormat = "DiredOve%u";
 
-    // name null: a generated one.
-    LWindowClass(const char* name, int kind, const char* iconName);
+    // name null: a generated one. The kind is the window's (LWindow::Kind);
+    // the class only tells the kinds apart and registers their procedure, so
+    // it need not know the window type.
+    LWindowClass(const char* name, int kind, WNDPROC procedure, const char* iconName);
 
     const char* name() const { return name_.c_str(); }
     int kind() const { return kind_; }
@@ -28,15 +30,16 @@ public:
     bool registerClass();
 
     // The class a window of `kind` is created with: the shared class of the
-    // kind, or the class called `name`; registered on first use (null when
-    // registering fails).
-    static const LWindowClass* find(const char* name, int kind, const char* iconName);
+    // kind, or the class called `name`; registered with `procedure` on first
+    // use (null when registering fails).
+    static const LWindowClass* find(const char* name, int kind, WNDPROC procedure, const char* iconName);
     // How many names the counter has given out in this process.
     static unsigned generatedNameCount();
 
 private:
     LString name_;
     int kind_;
+    WNDPROC procedure_;
     LString iconName_;
     bool generated_;
 };

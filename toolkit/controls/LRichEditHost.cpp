@@ -1,0 +1,167 @@
+#include "toolkit/controls/LRichEditHost.h"
+
+#include <richedit.h>
+
+#include "foundation/reporting/ErrorReporter.h"
+#include "toolkit/entry/ProgramEntry.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kLibraryName = "RICHED32.DLL";
+constexpr const char* kClassName = "RICHEDIT";
+constexpr int kTwipsPerSize = 16;
+constexpr int kFaceNameLimit = 32;
+// Past the limit the text is cut back by this much more, so the cut is
+// made once in a while rather than on every append.
+constexpr int kTrimSlackDivisor = 8;
+// Beyond any text: a selection there sits at the very end.
+constexpr LONG kBeyondEnd = 0x7FFFFFFF;
+
+bool libraryLoaded()
+{
+    // Loaded for the life of the process: its window class must outlive
+    // every control.
+    static bool loaded = [] {
+        if (LoadLibraryA(kLibraryName)) return true;
+        reportWindowsError("Cannot load RICHED32.DLL");
+        return false;
+    }();
+    return loaded;
+}
+
+}  // namespace
+
+LRichEditHost::~LRichEditHost() { destroy(); }
+
+bool LRichEditHost::create(HWND parent, int controlId, int limit)
+{
+    if (control_) return true;
+    if (!libraryLoaded()) return false;
+    parent_ = parent;
+    limit_ = limit;
+    RECT area = {};
+    GetClientRect(parent, &area);
+    control_ = CreateWindowExA(0, kClassName, "",
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
+                               area.right, area.bottom, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), programInstance(), nullptr);
+    if (!control_) {
+        reportWindowsError("Cannot create window (%s)", kClassName);
+        return false;
+    }
+    // The control's own limit (32K) would stop the text long before ours.
+    SendMessageA(control_, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(limit_) * 2);
+    PARAFORMAT paragraph = {};
+    paragraph.cbSize = sizeof paragraph;
+    paragraph.dwMask = PFM_ALIGNMENT;
+    paragraph.wAlignment = PFA_LEFT;
+    SendMessageA(control_, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+    return true;
+}
+
+void LRichEditHost::destroy()
+{
+    if (control_ && IsWindow(control_)) DestroyWindow(control_);
+    control_ = nullptr;
+}
+
+void LRichEditHost::setFormat(const LFont& font)
+{
+    if (!control_) return;
+    CHARFORMATA format = {};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+    if (font.typeFace.length() < kFaceNameLimit) {
+        format.dwMask |= CFM_FACE | CFM_CHARSET;
+        lstrcpynA(format.szFaceName, font.typeFace.c_str(), kFaceNameLimit);
+        format.bCharSet = static_cast<BYTE>(font.charSet);
+    }
+    format.yHeight = font.pointSize * kTwipsPerSize;
+    format.crTextColor = font.color.value();
+    if (font.style & LFont::kBold) format.dwEffects |= CFE_BOLD;
+    if (font.style & LFont::kItalic) format.dwEffects |= CFE_ITALIC;
+    if (font.style & LFont::kUnderline) format.dwEffects |= CFE_UNDERLINE;
+    if (font.style & LFont::kStrikeOut) format.dwEffects |= CFE_STRIKEOUT;
+    CHARRANGE end = {kBeyondEnd, kBeyondEnd};
+    SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    SendMessageA(control_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+}
+
+int LRichEditHost::append(const char* bytes, int length, bool scroll)
+{
+    if (!control_ || length <= 0) return 0;
+    // The control takes 0-terminated text; a 0 byte in the traffic would
+    // cut the rest, so it shows as a blank.
+    LString text(bytes, length);
+    for (int i = 0; i < text.length(); ++i) {
+        if (text.data()[i] == '\0') text.data()[i] = ' ';
+    }
+    CHARRANGE end = {kBeyondEnd, kBeyondEnd};
+    SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    SendMessageA(control_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    if (textLength() > limit_) dropOldestLines();
+    if (scroll) scrollToEnd();
+    return length;
+}
+
+void LRichEditHost::scrollToEnd()
+{
+    if (control_) SendMessageA(control_, EM_SCROLLCARET, 0, 0);
+}
+
+void LRichEditHost::setRedraw(bool on)
+{
+    if (!control_) return;
+    SendMessageA(control_, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+    if (on) InvalidateRect(control_, nullptr, TRUE);
+}
+
+// Cuts at the start of a line, so that what stays begins cleanly.
+void LRichEditHost::dropOldestLines()
+{
+    int excess = textLength() - limit_ + limit_ / kTrimSlackDivisor;
+    int line = static_cast<int>(SendMessageA(control_, EM_EXLINEFROMCHAR, 0, excess));
+    int cut = static_cast<int>(SendMessageA(control_, EM_LINEINDEX, line + 1, 0));
+    // A single line longer than the slack is cut where it must be.
+    if (cut <= 0) cut = excess;
+    CHARRANGE oldest = {0, cut};
+    SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&oldest));
+    SendMessageA(control_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+    CHARRANGE end = {kBeyondEnd, kBeyondEnd};
+    SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+}
+
+int LRichEditHost::textLength() const
+{
+    return control_ ? GetWindowTextLengthA(control_) : 0;
+}
+
+int LRichEditHost::selectionLength() const
+{
+    if (!control_) return 0;
+    CHARRANGE selection = {};
+    SendMessageA(control_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    return selection.cpMax - selection.cpMin;
+}
+
+void LRichEditHost::copy()
+{
+    if (control_) SendMessageA(control_, WM_COPY, 0, 0);
+}
+
+void LRichEditHost::fitParent()
+{
+    if (!control_ || !parent_) return;
+    RECT area = {};
+    GetClientRect(parent_, &area);
+    MoveWindow(control_, 0, 0, area.right, area.bottom, TRUE);
+}
+
+void LRichEditHost::focus()
+{
+    if (control_) SetFocus(control_);
+}
+
+}  // namespace corvane
