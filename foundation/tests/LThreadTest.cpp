@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "foundation/core/LHandle.h"
 #include "foundation/reporting/ErrorReporter.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/Deadline.h"
@@ -40,6 +41,14 @@ void waitLoop(FunctionThread& self, LEvent& event, std::atomic<int>* passes = nu
         event.wait(-1);
         if (passes) ++*passes;
     }
+}
+
+// The operating-system thread of a thread the test is about to abandon:
+// the test waits for it to end, since a process that exits while a thread
+// is half-way out of the runtime can hang.
+LHandle openThread(const LThread& thread)
+{
+    return LHandle(OpenThread(SYNCHRONIZE, FALSE, thread.threadId()));
 }
 
 TEST_F(LThreadTest, StopEndsAnInfiniteWaitAtOnce)
@@ -209,12 +218,15 @@ TEST_F(LThreadTest, DestructorGivesUpOnAThreadThatIgnoresStop)
     Deaf* thread = new Deaf;
     ASSERT_TRUE(thread->start());
     ASSERT_TRUE(waitUntil([] { return running.load(); }));
+    LHandle os = openThread(*thread);
+    ASSERT_TRUE(os.valid());
     DWORD start = GetTickCount();
     delete thread;
     EXPECT_LT(GetTickCount() - start, static_cast<DWORD>(kGenerous));
     EXPECT_EQ(baseline_, threadCount());
     release = true;
     EXPECT_TRUE(waitUntil([] { return returned.load(); }));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(os, kGenerous)) << "the abandoned thread never ended";
 }
 
 // Notes when the thread it was made on has really gone: its destructor runs
@@ -294,11 +306,14 @@ TEST_F(LThreadTest, AnAbandonedThreadNeverReportsIntoItsFreedObject)
     Deaf* thread = new Deaf;
     ASSERT_TRUE(thread->start());
     ASSERT_TRUE(waitUntil([] { return running.load(); }));
+    LHandle os = openThread(*thread);
+    ASSERT_TRUE(os.valid());
     delete thread;
     EXPECT_TRUE(errors.contains("did not stop")) << errors.text();
     release = true;
     EXPECT_TRUE(waitUntil([] { return reported.load(); }));
     EXPECT_TRUE(waitUntil([&] { return errors.contains("still here"); }));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(os, kGenerous)) << "the abandoned thread never ended";
 }
 
 TEST_F(LThreadTest, AFailedWaitStopsTheLibraryThreadInsteadOfSpinning)

@@ -19,8 +19,8 @@ constexpr int kDestructorWait = 3000;
 struct Registry {
     LPtrArray buckets[kBuckets];
     int count = 0;
-    // Handles of self-deleting threads whose objects are gone but whose
-    // operating-system threads may still be on their way out.
+    // Handles of self-deleting and abandoned threads whose objects are gone
+    // but whose operating-system threads may still be on their way out.
     std::vector<LHandle> departing;
 };
 
@@ -90,6 +90,9 @@ void addDeparting(HANDLE thread)
 struct LThread::StartBlock {
     LThread* thread;
     std::shared_ptr<LThreadMessages> messages;
+    // Read here, not from the object: once abandoned, the object may be
+    // freed while run is still going.
+    bool selfDelete;
 };
 
 void startThreadRegistry()
@@ -191,9 +194,15 @@ LThread::~LThread()
             // Abandoned: finding itself unregistered, the thread leaves this
             // object alone when its run returns.
             reportError(kAbandoned, static_cast<unsigned long>(id));
-            LLock lock(lock_);
-            running_ = false;
-            thread_.close();
+            HANDLE handle;
+            {
+                LLock lock(lock_);
+                running_ = false;
+                handle = thread_.detach();
+            }
+            // The shut-down still gives it its time to end: a process that
+            // exits while a thread is half-way out of the runtime can hang.
+            if (handle) addDeparting(handle);
         } else {
             // Its run has returned; it is on its way out.
             ended_.waitPlain(-1);
@@ -224,7 +233,7 @@ bool LThread::start(bool selfDelete)
     wake_.reset();
     ended_.reset();
     threadId_ = 0;
-    StartBlock* block = new StartBlock{this, ownMessages_};
+    StartBlock* block = new StartBlock{this, ownMessages_, selfDelete};
     // Suspended until the handle is stored: a short self-deleting thread
     // could otherwise be gone before start has finished with the object.
     unsigned id = 0;
@@ -254,7 +263,7 @@ unsigned __stdcall LThread::entry(void* block)
     setCurrentThreadMessages(nullptr);
     // Listed as departing while still registered, so that the shut-down
     // finds a self-deleting thread in one place or the other.
-    if (thread->selfDelete_) {
+    if (start->selfDelete) {
         HANDLE own = nullptr;
         if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &own, SYNCHRONIZE, FALSE,
                             0))
