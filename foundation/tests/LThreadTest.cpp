@@ -43,9 +43,9 @@ void waitLoop(FunctionThread& self, LEvent& event, std::atomic<int>* passes = nu
     }
 }
 
-// The operating-system thread of a thread the test is about to abandon:
-// the test waits for it to end, since a process that exits while a thread
-// is half-way out of the runtime can hang.
+// The operating-system thread of a thread the test is about to abandon, to
+// see that, once released, it gets out on its own: the object that would
+// have waited for it is gone.
 LHandle openThread(const LThread& thread)
 {
     return LHandle(OpenThread(SYNCHRONIZE, FALSE, thread.threadId()));

@@ -200,8 +200,8 @@ LThread::~LThread()
                 running_ = false;
                 handle = thread_.detach();
             }
-            // The shut-down still gives it its time to end: a process that
-            // exits while a thread is half-way out of the runtime can hang.
+            // The shut-down still gives it its time to end, as it gives a
+            // self-deleting thread: it may yet see its stop request.
             if (handle) addDeparting(handle);
         } else {
             // Its run has returned; it is on its way out.
