@@ -42,10 +42,6 @@ protected:
         intro = client.receiveUntil("\r\n> ", Deadline(10s));
     }
     std::string intro;
-
-    int portNo = 0;
-    ChildProcess* server = nullptr;
-    TcpClient client;
 };
 
 }  // namespace
