@@ -42,6 +42,19 @@ endfunction()
 # under Wine, with googletest's own main and the shared test support.
 # Tests that share something only one can use at a time (the one NT service
 # of the machine) name it as LOCK, and ctest runs them one after another.
+# A resource script that includes another (the settings dialogs' templates
+# live in gui/ and are included by the programs and the tests) must be
+# compiled again when that one changes; the build does not scan resource
+# scripts for their includes, so each one depends on all of gui/'s.
+function(corvane_resource_depends)
+  file(GLOB_RECURSE included CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/gui/*.rc ${PROJECT_SOURCE_DIR}/gui/*.h)
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.rc$")
+      set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${included}")
+    endif()
+  endforeach()
+endfunction()
+
 function(corvane_tests name)
   cmake_parse_arguments(arg "" "DIR;LOCK" "LINK" ${ARGN})
   if(NOT arg_DIR)
@@ -53,6 +66,7 @@ function(corvane_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  corvane_resource_depends(${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${arg_LINK} corvtestsupport GTest::gmock GTest::gtest_main)
   corvane_target(${name})
@@ -77,6 +91,7 @@ function(corvane_program name)
   set(dir ${PROJECT_SOURCE_DIR}/programs/${name})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.rc)
   add_executable(${name} ${sources})
+  corvane_resource_depends(${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   if(arg_WINDOWED)
     set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE ON)

@@ -21,6 +21,10 @@ corvane_display_start
 # processes start with the warm-up, so they get /dev/null, not our output.
 corvane_wineserver -p </dev/null >/dev/null 2>&1
 corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
+# The first program started in a console of its own also starts Wine's
+# console host; done here, so that the first shell session's relay does not
+# miss its start-up time while that happens.
+corvane_wine cmd /c start /wait /min cmd /c exit </dev/null >/dev/null 2>&1
 # Wine's virtual desktop closes itself a moment after its last window has
 # gone; a program that creates a window or a console just then fails (an X
 # BadWindow error, a console without handles). A window of its own keeps

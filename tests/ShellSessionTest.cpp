@@ -1,7 +1,7 @@
 // A telnet client working in cmd.exe through the real Corvd.exe and
 // CorvdCon.exe: log in, run commands, edit lines, recall history, leave.
 
-#include "tests/support/ProgramTest.h"
+#include "tests/support/ShellServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// "abc" as the server stores it.
-constexpr const char* kPasswordDigest = "114110144615637114";
 const std::string kLoginPrompt = "login: ";
 const std::string kPasswordPrompt = "password: ";
-// cmd.exe's prompt ends with the folder and '>'.
-const std::string kPrompt = ">";
 
 std::string disconnectedLine(int portNo)
 {
@@ -29,35 +25,8 @@ std::string disconnectedLine(int portNo)
     return text;
 }
 
-class ShellSessionTest : public ProgramTest {
+class ShellSessionTest : public ShellServerTest {
 protected:
-    // portKeys: extra keys of the port record; comKeys: of the global group.
-    void startServer(const std::string& portKeys, const std::string& comKeys = "policyLocal=(2)")
-    {
-        portNo = freeTcpPort();
-        ASSERT_NE(portNo, 0);
-        folder.writeConfig("(com=(" + comKeys + " accounts=(i=(name=(alice) password=(" + kPasswordDigest +
-                           ")))) port=(i=(portNo=(" + std::to_string(portNo) + ") openWindowF=(0) " + portKeys +
-                           ")))");
-        server = &startProgram("Corvd.exe");
-        ASSERT_TRUE(client.connect(portNo));
-    }
-
-    // Waits for the first prompt of the shell; returns all that came.
-    std::string waitForShell()
-    {
-        std::string got = client.receiveUntil(kPrompt, Deadline(30s));
-        EXPECT_NE(got.find(kPrompt), std::string::npos) << got;
-        return got;
-    }
-
-    // Sends a command line and returns the output up to the next prompt.
-    std::string run(const std::string& line)
-    {
-        client.send(line);
-        return client.receiveUntil(kPrompt, Deadline(20s));
-    }
-
     std::string log() { return folder.readFile("Corvd.log"); }
 
     // Logs in as alice and opens the account configuration mode with the
@@ -73,10 +42,6 @@ protected:
         intro = client.receiveUntil("\r\n> ", Deadline(10s));
     }
     std::string intro;
-
-    int portNo = 0;
-    ChildProcess* server = nullptr;
-    TcpClient client;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // Ctrl+C is in ShellSessionTest), clients that let the server echo, and UTF-8 terminals. Runs the
 // real Corvd.exe and CorvdCon.exe; the test plays the client byte by byte.
 
-#include "tests/support/ProgramTest.h"
+#include "tests/support/ShellServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-const std::string kPrompt = ">";
 // IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD.
 const std::string kEchoOffers = "\xFF\xFB\x01\xFF\xFB\x03"s;
 // IAC DO ECHO, IAC DO SUPPRESS-GO-AHEAD: what a client answers them.
@@ -33,35 +32,7 @@ int count(const std::string& text, const std::string& part)
     return n;
 }
 
-class TelnetClientTest : public ProgramTest {
-protected:
-    void startServer(const std::string& portKeys)
-    {
-        portNo = freeTcpPort();
-        ASSERT_NE(portNo, 0);
-        folder.writeConfig("(com=(policyLocal=(2)) port=(i=(portNo=(" + std::to_string(portNo) +
-                           ") openWindowF=(0) " + portKeys + ")))");
-        server = &startProgram("Corvd.exe");
-        ASSERT_TRUE(client.connect(portNo));
-    }
-
-    std::string waitForShell()
-    {
-        std::string got = client.receiveUntil(kPrompt, Deadline(30s));
-        EXPECT_NE(got.find(kPrompt), std::string::npos) << got;
-        return got;
-    }
-
-    std::string run(const std::string& line)
-    {
-        client.send(line);
-        return client.receiveUntil(kPrompt, Deadline(20s));
-    }
-
-    int portNo = 0;
-    ChildProcess* server = nullptr;
-    TcpClient client;
-};
+class TelnetClientTest : public ShellServerTest {};
 
 }  // namespace
 
