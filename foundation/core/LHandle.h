@@ -3,20 +3,47 @@
 
 #include <windows.h>
 
-#include "foundation/core/LOwner.h"
-
 namespace corvane {
 
-struct KernelHandleTraits {
-    using Value = HANDLE;
-    static Value none() { return nullptr; }
+class LHandle {
+public:
+    LHandle() = default;
+    explicit LHandle(HANDLE h) : handle_(h) {}
+    ~LHandle() { close(); }
+    LHandle(const LHandle&) = delete;
+    LHandle& operator=(const LHandle&) = delete;
+    LHandle(LHandle&& other) noexcept : handle_(other.detach()) {}
+    LHandle& operator=(LHandle&& other) noexcept
+    {
+        if (this != &other) attach(other.detach());
+        return *this;
+    }
+
     // Null and INVALID_HANDLE_VALUE both mean "no handle": Windows uses
     // either, depending on the call.
-    static bool valid(Value handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
-    // CloseHandle; a failure is reported with failureText unless it is null.
-    static bool close(Value handle, const char* failureText);
-};
+    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    operator HANDLE() const { return handle_; }
 
-using LHandle = LOwner<KernelHandleTraits>;
+    void attach(HANDLE h)
+    {
+        close();
+        handle_ = h;
+    }
+    HANDLE detach()
+    {
+        HANDLE h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
+    void close()
+    {
+        if (valid()) CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
 
 }  // namespace corvane

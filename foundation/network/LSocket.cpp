@@ -25,6 +25,14 @@ constexpr int kRecheckInterval = 1000;
 
 std::atomic<int> gOpenSockets{0};
 
+// The time left of a wait of timeout ms begun at start (-1: no limit).
+int remainingTime(int timeout, DWORD start)
+{
+    if (timeout < 0) return -1;
+    DWORD elapsed = GetTickCount() - start;
+    return elapsed >= static_cast<DWORD>(timeout) ? 0 : timeout - static_cast<int>(elapsed);
+}
+
 int slice(int milliseconds)
 {
     return milliseconds < 0 || milliseconds > kRecheckInterval ? kRecheckInterval : milliseconds;
@@ -36,26 +44,25 @@ int openSocketCount() { return gOpenSockets; }
 
 LSocket::LSocket() = default;
 
-LSocket::~LSocket() { close(); }
+LSocket::~LSocket()
+{
+    close();
+    if (networkEvent_ && !WSACloseEvent(networkEvent_)) reportWinSockError("WSACloseEvent() failed");
+}
 
 void LSocket::adopt(SocketHandle socket)
 {
-    // Sockets are inheritable as they come: every program a child shell
-    // started would hold the connection open after we closed it.
-    if (!SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0))
-        reportWindowsError("SetHandleInformation() failed");
     LLock lock(ioLock_);
-    socket_.attach(socket);
-    hasSocket_ = true;
+    socket_ = socket;
     ++gOpenSockets;
 }
 
 void LSocket::closeHandle()
 {
     LLock lock(ioLock_);
-    if (!socket_.valid()) return;
-    socket_.close();
-    hasSocket_ = false;
+    if (socket_ == kNoSocket) return;
+    if (closesocket(socket_) == SOCKET_ERROR) reportWinSockError("closesocket() failed");
+    socket_ = kNoSocket;
     --gOpenSockets;
     remoteAddress_ = 0;
     remotePort_ = 0;
@@ -65,8 +72,8 @@ bool LSocket::callerStopped() const { return stopRequested() || currentThread().
 
 bool LSocket::bindNew(int port, uint32_t bindAddress)
 {
-    LSocketHandle s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    if (!s.valid()) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
         reportWinSockError(kCreateFailed, port);
         return false;
     }
@@ -76,8 +83,11 @@ bool LSocket::bindNew(int port, uint32_t bindAddress)
     address.sin_port = htons(static_cast<u_short>(port));
     // A port in use is an everyday case (listenRange tries the next one),
     // so it is not reported.
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == SOCKET_ERROR) return false;
-    adopt(s.detach());
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == SOCKET_ERROR) {
+        closesocket(s);
+        return false;
+    }
+    adopt(s);
     return true;
 }
 
@@ -91,9 +101,10 @@ bool LSocket::selectEvents()
 {
     // A thread that closed the previous socket may still be finishing.
     if (isRunning()) stop(-1);
-    if (!networkEvent_.valid()) {
-        networkEvent_.attach(WSACreateEvent());
-        if (!networkEvent_.valid()) {
+    if (!networkEvent_) {
+        networkEvent_ = WSACreateEvent();
+        if (networkEvent_ == WSA_INVALID_EVENT) {
+            networkEvent_ = nullptr;
             reportWinSockError("WSACreateEvent() failed");
             closeHandle();
             return false;
@@ -110,7 +121,8 @@ bool LSocket::selectEvents()
     if (WSAEventSelect(socket_, networkEvent_, kAllNetworkEvents) == SOCKET_ERROR) {
         reportWinSockError("WSAEventSelect() failed");
         closeHandle();
-        networkEvent_.close();
+        WSACloseEvent(networkEvent_);
+        networkEvent_ = nullptr;
         return false;
     }
     if (!start(false)) {
@@ -163,7 +175,7 @@ void LSocket::run()
         LLock lock(ioLock_);
         // The peer's last bytes may still be unread: keep them for the
         // readers rather than drop them with the socket.
-        if (peerClosed && !closing_ && socket_.valid()) {
+        if (peerClosed && !closing_ && socket_ != kNoSocket) {
             for (;;) {
                 char* room = tail_.reserveTail(kTailChunk);
                 int n = recv(socket_, room, kTailChunk, 0);
@@ -221,7 +233,7 @@ LSocket* LSocket::accept(int timeout)
         int error;
         {
             LLock lock(ioLock_);
-            if (!socket_.valid()) return nullptr;
+            if (socket_ == kNoSocket) return nullptr;
             int size = sizeof peer;
             client = ::accept(socket_, reinterpret_cast<sockaddr*>(&peer), &size);
             error = WSAGetLastError();
@@ -230,7 +242,7 @@ LSocket* LSocket::accept(int timeout)
         // The readable event can come from an earlier network event, so a
         // wait that ends early only means "try again".
         if (error != WSAEWOULDBLOCK || callerStopped()) return nullptr;
-        int left = remainingWaitTime(timeout, start);
+        int left = remainingTime(timeout, start);
         if (left == 0) return nullptr;
         readable_.wait(slice(left));
     }
@@ -257,7 +269,7 @@ int LSocket::connect(const char* host, int port, int timeout)
     int result, error;
     {
         LLock lock(ioLock_);
-        if (!socket_.valid()) return 1;
+        if (socket_ == kNoSocket) return 1;
         result = ::connect(socket_, reinterpret_cast<sockaddr*>(&target), sizeof target);
         error = WSAGetLastError();
     }
@@ -291,7 +303,7 @@ uint32_t LSocket::localAddress(int* port)
     int result;
     {
         LLock lock(ioLock_);
-        result = !socket_.valid() ? SOCKET_ERROR
+        result = socket_ == kNoSocket ? SOCKET_ERROR
                                       : getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
     }
     if (result == SOCKET_ERROR) {
@@ -305,7 +317,7 @@ uint32_t LSocket::localAddress(int* port)
 bool LSocket::isOpen()
 {
     LLock lock(ioLock_);
-    return socket_.valid() || !tail_.empty();
+    return socket_ != kNoSocket || !tail_.empty();
 }
 
 int LSocket::read(LString& destination, int maximum)
@@ -322,7 +334,7 @@ int LSocket::read(LString& destination, int maximum)
                 tail_.erase(0, n);
                 return n;
             }
-            if (!socket_.valid()) return 0;
+            if (socket_ == kNoSocket) return 0;
             char* room = destination.reserveTail(chunk);
             int n = recv(socket_, room, chunk, 0);
             if (n == SOCKET_ERROR) n = 0;
@@ -330,7 +342,7 @@ int LSocket::read(LString& destination, int maximum)
             if (n > 0) return n;
         }
         if (callerStopped() || !isOpen()) return 0;
-        int left = remainingWaitTime(timeout_, start);
+        int left = remainingTime(timeout_, start);
         if (left == 0) return 0;
         readable_.wait(slice(left));
     }
@@ -347,7 +359,7 @@ int LSocket::write(const void* bytes, int count)
         int n;
         {
             LLock lock(ioLock_);
-            if (!socket_.valid()) return sent;
+            if (socket_ == kNoSocket) return sent;
             n = send(socket_, static_cast<const char*>(bytes), count, 0);
         }
         if (n != SOCKET_ERROR) {

@@ -48,10 +48,16 @@ LProcess::LProcess(const char* commandLine, HANDLE userToken) : userToken_(userT
 {
     ZeroMemory(&startup_, sizeof startup_);
     startup_.cb = sizeof startup_;
+    ZeroMemory(&info_, sizeof info_);
     if (commandLine) start(commandLine);
 }
 
-LProcess::~LProcess() = default;
+LProcess::~LProcess()
+{
+    if (!started_) return;
+    if (info_.hThread && !CloseHandle(info_.hThread)) reportWindowsError("CloseHandle( hThread )");
+    if (info_.hProcess && !CloseHandle(info_.hProcess)) reportWindowsError("CloseHandle( hProcess )");
+}
 
 void LProcess::setDirectory(const char* directory)
 {
@@ -61,8 +67,8 @@ void LProcess::setDirectory(const char* directory)
 
 void LProcess::checkTokenPrivileges()
 {
-    LHandle own;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.receive())) {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) {
         // Let CreateProcessAsUser decide.
         reportWindowsError("OpenProcessToken() failed");
         return;
@@ -74,49 +80,42 @@ void LProcess::checkTokenPrivileges()
         printNotice("%s", kNoIncreaseQuotaPrivilege);
         userToken_ = nullptr;
     }
+    CloseHandle(own);
 }
 
 int LProcess::start(const char* commandLine)
 {
     if (started_ || !commandLine) return 1;
-    if (launch(commandLine)) return 0;
-    LString program;
-    program.takeToken(" ", commandLine);
-    reportWindowsError(kCannotInvoke, program.c_str());
-    return 1;
-}
-
-bool LProcess::launch(const char* commandLine)
-{
-    if (started_ || !commandLine) return false;
     if (userToken_) checkTokenPrivileges();
 
     LString line(commandLine);  // CreateProcess may write into it
     const char* directory = hasDirectory_ ? directory_.c_str() : nullptr;
     // A job must hold the child before the child can start anything.
     DWORD flags = creationFlags_ | (job_ ? CREATE_SUSPENDED : 0);
-    PROCESS_INFORMATION info;
-    ZeroMemory(&info, sizeof info);
     BOOL ok;
     if (userToken_) {
         ok = CreateProcessAsUserA(userToken_, nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags,
-                                  nullptr, directory, &startup_, &info);
+                                  nullptr, directory, &startup_, &info_);
         startedAsUser_ = ok != FALSE;
     } else {
         ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags, nullptr, directory,
-                            &startup_, &info);
+                            &startup_, &info_);
     }
-    if (!ok) return false;
-    process_.attach(info.hProcess);
-    thread_.attach(info.hThread);
-    processId_ = info.dwProcessId;
+    if (!ok) {
+        LString program;
+        program.takeToken(" ", commandLine);
+        reportWindowsError(kCannotInvoke, program.c_str());
+        ZeroMemory(&info_, sizeof info_);
+        started_ = false;
+        return 1;
+    }
     started_ = true;
     if (job_) {
         // A child outside the job still runs; only kill is then weaker.
-        if (!job_->assign(process_)) job_ = nullptr;
-        if (!(creationFlags_ & CREATE_SUSPENDED)) ResumeThread(thread_);
+        if (!job_->assign(info_.hProcess)) job_ = nullptr;
+        if (!(creationFlags_ & CREATE_SUSPENDED)) ResumeThread(info_.hThread);
     }
-    return true;
+    return 0;
 }
 
 // Whether the process object is signalled, not its exit code: a process
@@ -124,8 +123,8 @@ bool LProcess::launch(const char* commandLine)
 // process that was started suspended.
 bool LProcess::isRunning()
 {
-    if (!process_.valid()) return true;
-    DWORD result = WaitForSingleObject(process_, 0);
+    if (!info_.hProcess) return true;
+    DWORD result = WaitForSingleObject(info_.hProcess, 0);
     if (result == WAIT_FAILED) reportWindowsError("WaitForSingleObject()");
     return result == WAIT_TIMEOUT;
 }
@@ -135,7 +134,7 @@ int LProcess::exitCode()
     if (!started_) return -1;
     if (isRunning()) return STILL_ACTIVE;
     DWORD code = 0;
-    if (!GetExitCodeProcess(process_, &code)) {
+    if (!GetExitCodeProcess(info_.hProcess, &code)) {
         reportWindowsError("GetExitCodeProcess() failed (4)");
         return -1;
     }
@@ -145,11 +144,11 @@ int LProcess::exitCode()
 bool LProcess::kill()
 {
     if (!started_) return false;
-    bool killed = TerminateProcess(process_, 0) != FALSE;
+    bool killed = TerminateProcess(info_.hProcess, 0) != FALSE;
     if (!killed) {
         // A process that has just ended cannot be terminated: not a failure.
         DWORD code = 0;
-        if (GetExitCodeProcess(process_, &code) && code != STILL_ACTIVE) killed = true;
+        if (GetExitCodeProcess(info_.hProcess, &code) && code != STILL_ACTIVE) killed = true;
     }
     if (job_ && !job_->terminate(0)) killed = false;
     if (!killed) reportWindowsError(kCannotKill);
@@ -158,7 +157,7 @@ bool LProcess::kill()
 
 bool LProcess::sendCtrlEvent(bool ctrlC)
 {
-    if (!GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, processId_)) {
+    if (!GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, info_.dwProcessId)) {
         reportError(kCtrlEventFailed, static_cast<int>(GetLastError()));
         return false;
     }

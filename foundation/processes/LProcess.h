@@ -3,8 +3,7 @@
 //
 // The caller may fill the STARTUPINFO, the creation flags, the handle
 // inheritance and the directory before starting. The destructor closes the
-// handles but leaves the process running. Every child of the library is
-// started here.
+// handles but leaves the process running.
 //
 // Starting under a token needs two privileges that an ordinary program
 // lacks (only a service has them). Without them the child runs under the
@@ -14,9 +13,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
-#include "foundation/core/LHandle.h"
 #include "foundation/text/LString.h"
 
 namespace corvane {
@@ -44,9 +40,6 @@ public:
 
     // 0 when started; non-zero (reported) when not.
     int start(const char* commandLine);
-    // As start, but a failure is left to the caller to report (with
-    // GetLastError still telling why): false when not started.
-    bool launch(const char* commandLine);
 
     // True when there is no process (not started) or it still runs.
     virtual bool isRunning();
@@ -61,8 +54,8 @@ public:
 
     bool started() const { return started_; }
     bool startedAsUser() const { return startedAsUser_; }
-    HANDLE processHandle() const { return process_; }
-    DWORD processId() const { return processId_; }
+    HANDLE processHandle() const { return info_.hProcess; }
+    DWORD processId() const { return info_.dwProcessId; }
 
 private:
     void checkTokenPrivileges();
@@ -72,10 +65,8 @@ private:
     bool inheritHandles_ = false;
     LString directory_;
     bool hasDirectory_ = false;
-    LHandle process_{nullptr, "CloseHandle( hProcess )"};
-    LHandle thread_{nullptr, "CloseHandle( hThread )"};
-    DWORD processId_ = 0;
-    std::atomic<bool> started_{false};
+    PROCESS_INFORMATION info_;
+    bool started_ = false;
     HANDLE userToken_ = nullptr;
     bool startedAsUser_ = false;
     LJobObject* job_ = nullptr;

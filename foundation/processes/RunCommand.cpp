@@ -4,7 +4,7 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/pipes/LAnonymousPipe.h"
-#include "foundation/processes/LProcess.h"
+#include "foundation/core/LHandle.h"
 #include "foundation/streams/LHandleStream.h"
 
 namespace corvane {
@@ -20,17 +20,19 @@ constexpr int kPollInterval = 50;
 constexpr int kPipedChunk = 1500;
 constexpr int kFailed = 10000;
 
-// Starts the command with handle inheritance; false (reported) when it
-// cannot be started.
-bool startCommand(const char* commandLine, const char* directory, const STARTUPINFOA& startup, LProcess& process)
+// Starts the command; false (reported) when it cannot be started.
+bool startCommand(const char* commandLine, const char* directory, STARTUPINFOA& startup, LHandle& process)
 {
-    process.startupInfo() = startup;
-    process.setInheritHandles(true);
-    process.setDirectory(directory ? directory : ".");
-    if (!process.launch(commandLine ? commandLine : "")) {
+    LString line(commandLine ? commandLine : "");
+    PROCESS_INFORMATION info;
+    ZeroMemory(&info, sizeof info);
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory ? directory : ".",
+                        &startup, &info)) {
         reportWindowsError(kCannotInvoke, commandLine ? commandLine : "");
         return false;
     }
+    CloseHandle(info.hThread);
+    process.attach(info.hProcess);
     return true;
 }
 
@@ -81,10 +83,10 @@ int runCommand(const char* commandLine, const char* directory)
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    LProcess process;
+    LHandle process;
     if (!startCommand(commandLine, directory, startup, process)) return -1;
     DWORD code = 0;
-    if (!waitForExit(process.processHandle(), code)) return -1;
+    if (!waitForExit(process, code)) return -1;
     return static_cast<int>(code);
 }
 
@@ -100,9 +102,9 @@ int runCommandCaptured(const char* commandLine, const char* directory, LString* 
             return kFailed;
         }
         STARTUPINFOA startup = hiddenWithOutput(capture.handle());
-        LProcess process;
+        LHandle process;
         if (!startCommand(commandLine, directory, startup, process)) return kFailed;
-        if (!waitForExit(process.processHandle(), code)) return kFailed;
+        if (!waitForExit(process, code)) return kFailed;
     }
     LFile result(kCaptureFile, 'r');
     if (!result.isOpen()) return kFailed;
@@ -118,16 +120,16 @@ int runCommandCaptured(const char* commandLine, const char* directory, LString* 
 int runCommandPiped(const char* commandLine, const char* directory, LStream* output)
 {
     LAnonymousPipe pipe;
-    if (!pipe.isOpen() || !pipe.keepFromChildren(LAnonymousPipe::kReadEnd)) return kFailed;
+    if (!pipe.isOpen()) return kFailed;
     Sleep(kPollInterval);
     STARTUPINFOA startup = hiddenWithOutput(pipe.writeHandle());
-    LProcess process;
+    LHandle process;
     if (!startCommand(commandLine, directory, startup, process)) return kFailed;
     LString text;  // read, not yet passed on
     for (;;) {
         Sleep(kPollInterval);
         DWORD code = 0;
-        if (!GetExitCodeProcess(process.processHandle(), &code)) {
+        if (!GetExitCodeProcess(process, &code)) {
             reportWindowsError(kExitCodeFailed);
             return kFailed;
         }

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "foundation/core/LHandle.h"
 #include "foundation/streams/LStream.h"
 
 namespace corvane {
@@ -16,7 +15,7 @@ int readHandleInto(HANDLE handle, LString& destination, int maximum);
 class LHandleStream : public LStream {
 public:
     LHandleStream() = default;
-    explicit LHandleStream(HANDLE handle) { handle_.attach(handle); }
+    explicit LHandleStream(HANDLE handle) : handle_(handle) {}
     ~LHandleStream() override { close(); }
     LHandleStream(const LHandleStream&) = delete;
     LHandleStream& operator=(const LHandleStream&) = delete;
@@ -26,20 +25,19 @@ public:
     long seek(long position) override;
     long tell() override;
     void flush() override;
-    bool isOpen() override { return handle_.valid(); }
+    bool isOpen() override { return handle_ != INVALID_HANDLE_VALUE; }
     void close() override;
     // Stored and returned only; the handle's I/O does not time out.
     void setTimeout(int milliseconds) override { timeout_ = milliseconds; }
     int getTimeout() override { return timeout_; }
     using LStream::write;
 
-    // INVALID_HANDLE_VALUE when closed.
-    HANDLE handle() const { return handle_.valid() ? handle_.get() : INVALID_HANDLE_VALUE; }
+    HANDLE handle() const { return handle_; }
     // Takes ownership of handle (closing the current one).
     void wrap(HANDLE handle);
 
 protected:
-    LHandle handle_{nullptr, "CloseHandle()"};
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
     int timeout_ = 0;
 };
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "foundation/streams/LStream.h"
-#include "foundation/threads/LStopSource.h"
 
 namespace corvane {
 

@@ -269,9 +269,10 @@ void ShellSession::loop()
         client_->setTimeout(0);
     }
     while (pass()) {
-        LUnlock release(connection_.lock());
+        connection_.lock().leave();
         clearThreadMessages();
         Sleep(kPassPauseMs);
+        connection_.lock().enter();
     }
 }
 
