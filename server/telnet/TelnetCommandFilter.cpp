@@ -1,6 +1,6 @@
 #include "server/telnet/TelnetCommandFilter.h"
 
-#include "server/telnet/TelnetNegotiation.h"
+#include "server/telnet/TelnetCodes.h"
 
 namespace corvane {
 
