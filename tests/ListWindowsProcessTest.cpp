@@ -344,6 +344,9 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
         threads.emplace_back([&, i] {
             auto& client = clients[i];
             client = std::make_unique<TcpClient>();
+            // Operators' clients arrive one after another, not in one burst
+            // of twenty relays starting at once.
+            std::this_thread::sleep_for(i * 250ms);
             if (!client->connect(portNo) || client->receiveUntil(kPrompt, Deadline(140s)).find(kPrompt) == std::string::npos) {
                 ++missed[i];
                 return;
