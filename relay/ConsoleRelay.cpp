@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/core/LHandle.h"
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/reporting/ReportChannels.h"
 #include "relay/InputPump.h"
@@ -38,6 +39,7 @@ constexpr int kDrainPoll = 10;
 // More than this unread in the input pipe, and a write might block: the
 // interpreter is not reading, so typing would not help anyway.
 constexpr DWORD kInputBacklogLimit = 2048;
+constexpr const char* kInputLost = "the interpreter took no input: %d bytes lost";
 
 // Writes to a handle it does not own: the relay's own console (or whatever
 // its standard output was at start), where its reports go.
@@ -77,9 +79,6 @@ template <class Condition> bool pollFor(Condition condition, int limit)
     return true;
 }
 
-// An end of a pipe that only the relay uses stays out of the interpreter.
-void keepToOurselves(HANDLE handle) { SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0); }
-
 // Everything one run holds, released in the reverse order.
 struct RelayRun {
     RelayShared shared;
@@ -93,7 +92,7 @@ struct RelayRun {
     std::unique_ptr<RelayTransferStream> writer;
     std::unique_ptr<LAsyncWriter> inputWriter;
     std::unique_ptr<KeyInjector> keys;
-    HANDLE console = INVALID_HANDLE_VALUE;
+    LHandle console;
     std::unique_ptr<LAsyncReader> outputReader;
     std::unique_ptr<LAsyncReader> errorReader;
     std::unique_ptr<InputPump> inputPump;
@@ -105,7 +104,6 @@ struct RelayRun {
         // The streams restore the socket's time-out in the reverse order.
         writer.reset();
         reader.reset();
-        if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
     }
 };
 
@@ -129,20 +127,23 @@ int ConsoleRelay::run()
     // The interpreter inherits the relay's standard handles. With key
     // records it keeps reading the console, where the keys are typed.
     if (!r.inputPipe.isOpen() || !r.outputPipe.isOpen() || !r.errorPipe.isOpen()) return kRelayCannotRedirect;
-    keepToOurselves(r.inputPipe.writeHandle());
-    keepToOurselves(r.outputPipe.readHandle());
-    keepToOurselves(r.errorPipe.readHandle());
+    // The relay's own ends stay out of the interpreter (as does every
+    // socket), so that nothing the shell starts holds them open.
+    if (!r.inputPipe.keepFromChildren(LAnonymousPipe::kWriteEnd) ||
+        !r.outputPipe.keepFromChildren(LAnonymousPipe::kReadEnd) ||
+        !r.errorPipe.keepFromChildren(LAnonymousPipe::kReadEnd))
+        return kRelayCannotRedirect;
     if (options_.keyRecords) {
         // The console itself, whatever standard input the relay was given.
         SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-        r.console = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                &inheritable, OPEN_EXISTING, 0, nullptr);
-        if (r.console == INVALID_HANDLE_VALUE) {
+        r.console.attach(CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inheritable, OPEN_EXISTING, 0, nullptr));
+        if (!r.console.valid()) {
             reportWindowsError("CONIN$ : CreateFile()");
             return kRelayCannotRedirect;
         }
     }
-    HANDLE inputEnd = options_.keyRecords ? r.console : r.inputPipe.readHandle();
+    HANDLE inputEnd = options_.keyRecords ? r.console.get() : r.inputPipe.readHandle();
     HANDLE errorEnd = options_.separateErrors ? r.errorPipe.writeHandle() : r.outputPipe.writeHandle();
     if (!redirectStandardHandles(inputEnd, r.outputPipe.writeHandle(), errorEnd)) return kRelayCannotRedirect;
 
@@ -228,7 +229,18 @@ int ConsoleRelay::run()
             return;
         }
         if (unreadBytes(r.inputPipe) > kInputBacklogLimit) return;
-        r.inputWriter->write(text);
+        // A full buffer takes only part: the rest goes once there is room,
+        // or is reported as lost when none comes in time.
+        r.inputWriter->setTimeout(kLineTakenLimit);
+        int length = static_cast<int>(strlen(text));
+        for (int sent = 0; sent < length;) {
+            int taken = r.inputWriter->write(text + sent, length - sent);
+            if (taken <= 0) {
+                reportError(kInputLost, length - sent);
+                return;
+            }
+            sent += taken;
+        }
         pollFor([&] { return r.inputWriter->buffered() == 0 && unreadBytes(r.inputPipe) == 0; }, kLineTakenLimit);
     };
     InterpreterEnd end(r.interpreter, options_.hasExitCommand ? &options_.exitCommand : nullptr, type);

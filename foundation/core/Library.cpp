@@ -16,9 +16,13 @@ namespace {
 
 bool gComStarted = false;
 bool gJapanese = false;
+// How long the exit waits for self-deleting threads (a session that is
+// still closing) before it frees what they might use.
+constexpr int kThreadEndWait = 3000;
 
 void libraryShutdown()
 {
+    endSelfDeletingThreads(kThreadEndWait);
     if (gComStarted) CoUninitialize();
     gComStarted = false;
     stopReporting();

@@ -25,14 +25,6 @@ constexpr int kRecheckInterval = 1000;
 
 std::atomic<int> gOpenSockets{0};
 
-// The time left of a wait of timeout ms begun at start (-1: no limit).
-int remainingTime(int timeout, DWORD start)
-{
-    if (timeout < 0) return -1;
-    DWORD elapsed = GetTickCount() - start;
-    return elapsed >= static_cast<DWORD>(timeout) ? 0 : timeout - static_cast<int>(elapsed);
-}
-
 int slice(int milliseconds)
 {
     return milliseconds < 0 || milliseconds > kRecheckInterval ? kRecheckInterval : milliseconds;
@@ -44,25 +36,26 @@ int openSocketCount() { return gOpenSockets; }
 
 LSocket::LSocket() = default;
 
-LSocket::~LSocket()
-{
-    close();
-    if (networkEvent_ && !WSACloseEvent(networkEvent_)) reportWinSockError("WSACloseEvent() failed");
-}
+LSocket::~LSocket() { close(); }
 
 void LSocket::adopt(SocketHandle socket)
 {
+    // Sockets are inheritable as they come: every program a child shell
+    // started would hold the connection open after we closed it.
+    if (!SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0))
+        reportWindowsError("SetHandleInformation() failed");
     LLock lock(ioLock_);
-    socket_ = socket;
+    socket_.attach(socket);
+    hasSocket_ = true;
     ++gOpenSockets;
 }
 
 void LSocket::closeHandle()
 {
     LLock lock(ioLock_);
-    if (socket_ == kNoSocket) return;
-    if (closesocket(socket_) == SOCKET_ERROR) reportWinSockError("closesocket() failed");
-    socket_ = kNoSocket;
+    if (!socket_.valid()) return;
+    socket_.close();
+    hasSocket_ = false;
     --gOpenSockets;
     remoteAddress_ = 0;
     remotePort_ = 0;
@@ -72,8 +65,8 @@ bool LSocket::callerStopped() const { return stopRequested() || currentThread().
 
 bool LSocket::bindNew(int port, uint32_t bindAddress)
 {
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET) {
+    LSocketHandle s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!s.valid()) {
         reportWinSockError(kCreateFailed, port);
         return false;
     }
@@ -83,11 +76,8 @@ bool LSocket::bindNew(int port, uint32_t bindAddress)
     address.sin_port = htons(static_cast<u_short>(port));
     // A port in use is an everyday case (listenRange tries the next one),
     // so it is not reported.
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == SOCKET_ERROR) {
-        closesocket(s);
-        return false;
-    }
-    adopt(s);
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == SOCKET_ERROR) return false;
+    adopt(s.detach());
     return true;
 }
 
@@ -101,10 +91,9 @@ bool LSocket::selectEvents()
 {
     // A thread that closed the previous socket may still be finishing.
     if (isRunning()) stop(-1);
-    if (!networkEvent_) {
-        networkEvent_ = WSACreateEvent();
-        if (networkEvent_ == WSA_INVALID_EVENT) {
-            networkEvent_ = nullptr;
+    if (!networkEvent_.valid()) {
+        networkEvent_.attach(WSACreateEvent());
+        if (!networkEvent_.valid()) {
             reportWinSockError("WSACreateEvent() failed");
             closeHandle();
             return false;
@@ -121,8 +110,7 @@ bool LSocket::selectEvents()
     if (WSAEventSelect(socket_, networkEvent_, kAllNetworkEvents) == SOCKET_ERROR) {
         reportWinSockError("WSAEventSelect() failed");
         closeHandle();
-        WSACloseEvent(networkEvent_);
-        networkEvent_ = nullptr;
+        networkEvent_.close();
         return false;
     }
     if (!start(false)) {
@@ -175,7 +163,7 @@ void LSocket::run()
         LLock lock(ioLock_);
         // The peer's last bytes may still be unread: keep them for the
         // readers rather than drop them with the socket.
-        if (peerClosed && !closing_ && socket_ != kNoSocket) {
+        if (peerClosed && !closing_ && socket_.valid()) {
             for (;;) {
                 char* room = tail_.reserveTail(kTailChunk);
                 int n = recv(socket_, room, kTailChunk, 0);
@@ -233,7 +221,7 @@ LSocket* LSocket::accept(int timeout)
         int error;
         {
             LLock lock(ioLock_);
-            if (socket_ == kNoSocket) return nullptr;
+            if (!socket_.valid()) return nullptr;
             int size = sizeof peer;
             client = ::accept(socket_, reinterpret_cast<sockaddr*>(&peer), &size);
             error = WSAGetLastError();
@@ -242,7 +230,7 @@ LSocket* LSocket::accept(int timeout)
         // The readable event can come from an earlier network event, so a
         // wait that ends early only means "try again".
         if (error != WSAEWOULDBLOCK || callerStopped()) return nullptr;
-        int left = remainingTime(timeout, start);
+        int left = remainingWaitTime(timeout, start);
         if (left == 0) return nullptr;
         readable_.wait(slice(left));
     }
@@ -269,7 +257,7 @@ int LSocket::connect(const char* host, int port, int timeout)
     int result, error;
     {
         LLock lock(ioLock_);
-        if (socket_ == kNoSocket) return 1;
+        if (!socket_.valid()) return 1;
         result = ::connect(socket_, reinterpret_cast<sockaddr*>(&target), sizeof target);
         error = WSAGetLastError();
     }
@@ -303,7 +291,7 @@ uint32_t LSocket::localAddress(int* port)
     int result;
     {
         LLock lock(ioLock_);
-        result = socket_ == kNoSocket ? SOCKET_ERROR
+        result = !socket_.valid() ? SOCKET_ERROR
                                       : getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
     }
     if (result == SOCKET_ERROR) {
@@ -317,7 +305,7 @@ uint32_t LSocket::localAddress(int* port)
 bool LSocket::isOpen()
 {
     LLock lock(ioLock_);
-    return socket_ != kNoSocket || !tail_.empty();
+    return socket_.valid() || !tail_.empty();
 }
 
 int LSocket::read(LString& destination, int maximum)
@@ -334,7 +322,7 @@ int LSocket::read(LString& destination, int maximum)
                 tail_.erase(0, n);
                 return n;
             }
-            if (socket_ == kNoSocket) return 0;
+            if (!socket_.valid()) return 0;
             char* room = destination.reserveTail(chunk);
             int n = recv(socket_, room, chunk, 0);
             if (n == SOCKET_ERROR) n = 0;
@@ -342,7 +330,7 @@ int LSocket::read(LString& destination, int maximum)
             if (n > 0) return n;
         }
         if (callerStopped() || !isOpen()) return 0;
-        int left = remainingTime(timeout_, start);
+        int left = remainingWaitTime(timeout_, start);
         if (left == 0) return 0;
         readable_.wait(slice(left));
     }
@@ -359,7 +347,7 @@ int LSocket::write(const void* bytes, int count)
         int n;
         {
             LLock lock(ioLock_);
-            if (socket_ == kNoSocket) return sent;
+            if (!socket_.valid()) return sent;
             n = send(socket_, static_cast<const char*>(bytes), count, 0);
         }
         if (n != SOCKET_ERROR) {

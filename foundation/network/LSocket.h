@@ -18,6 +18,7 @@
 #include "foundation/threads/LEvent.h"
 #include "foundation/streams/LStream.h"
 #include "foundation/threads/LThread.h"
+#include "foundation/network/LSocketHandle.h"
 #include "foundation/network/LWinsockUser.h"
 
 namespace corvane {
@@ -26,8 +27,8 @@ class LSocket : public LThread, public LStream {
 public:
     // A Winsock SOCKET, kept apart from winsock2.h, which must come before
     // windows.h in every file that includes it.
-    using SocketHandle = uintptr_t;
-    static constexpr SocketHandle kNoSocket = ~SocketHandle(0);  // INVALID_SOCKET
+    using SocketHandle = SocketTraits::Value;
+    static constexpr SocketHandle kNoSocket = SocketTraits::kNone;
     static constexpr uint32_t kAnyAddress = 0;             // INADDR_ANY
     static constexpr uint32_t kLoopbackAddress = 0x7F000001;  // 127.0.0.1
 
@@ -52,7 +53,7 @@ public:
     // Ends the event thread, which closes the socket, and waits for it.
     void close() override;
 
-    bool hasSocket() const { return socket_ != kNoSocket; }
+    bool hasSocket() const { return hasSocket_; }
     bool isConnected() const { return connected_; }
     uint32_t remoteAddress() const { return remoteAddress_; }
     int remotePort() const { return remotePort_; }
@@ -86,15 +87,18 @@ private:
     LWinsockUser winsock_;
     std::atomic<uint32_t> remoteAddress_{0};
     std::atomic<int> remotePort_{0};
-    HANDLE networkEvent_ = nullptr;  // WSAEVENT
+    LNetworkEvent networkEvent_{nullptr, "WSACloseEvent() failed"};
     LEvent readable_;
     LEvent writable_;
     std::atomic<bool> connected_{false};
     std::atomic<bool> closing_{false};
-    std::atomic<SocketHandle> socket_{kNoSocket};
     int timeout_ = 0;
-    // Guards the socket handle while it is used, and the tail.
+    // Guards the socket handle while it is used, and the tail. Only the
+    // event thread closes the socket while that thread runs, so the thread
+    // itself uses it without the lock.
     LCriticalSection ioLock_;
+    LSocketHandle socket_{kNoSocket, "closesocket() failed"};
+    std::atomic<bool> hasSocket_{false};
     // What had arrived when the peer closed, kept for the readers.
     LString tail_;
 };

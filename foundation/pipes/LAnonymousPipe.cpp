@@ -14,10 +14,23 @@ constexpr int kDefaultRead = 1000;
 LAnonymousPipe::LAnonymousPipe(int bufferSize)
 {
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    if (!CreatePipe(&read_, &write_, &inheritable, static_cast<DWORD>(bufferSize > 0 ? bufferSize : 0))) {
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, &inheritable, static_cast<DWORD>(bufferSize > 0 ? bufferSize : 0))) {
         reportWindowsError("CreatePipe() failed");
-        read_ = write_ = INVALID_HANDLE_VALUE;
+        return;
     }
+    read_.attach(read);
+    write_.attach(write);
+}
+
+bool LAnonymousPipe::keepFromChildren(End end)
+{
+    HANDLE handle = end == kReadEnd ? read_.get() : write_.get();
+    if (!SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0)) {
+        reportWindowsError("SetHandleInformation() failed");
+        return false;
+    }
+    return true;
 }
 
 int LAnonymousPipe::read(LString& destination, int maximum)
@@ -33,7 +46,7 @@ int LAnonymousPipe::read(LString& destination, int maximum)
 
 int LAnonymousPipe::write(const void* bytes, int count)
 {
-    if (!isOpen() || write_ == INVALID_HANDLE_VALUE || !bytes) return 0;
+    if (!isOpen() || !write_.valid() || !bytes) return 0;
     if (count < 0) count = static_cast<int>(std::strlen(static_cast<const char*>(bytes)));
     DWORD written = 0;
     if (!WriteFile(write_, bytes, static_cast<DWORD>(count), &written, nullptr)) {
@@ -43,19 +56,12 @@ int LAnonymousPipe::write(const void* bytes, int count)
     return static_cast<int>(written);
 }
 
-void LAnonymousPipe::closeWriteEnd()
-{
-    if (write_ == INVALID_HANDLE_VALUE) return;
-    if (!CloseHandle(write_)) reportWindowsError("CreatePipe() failed (write)");
-    write_ = INVALID_HANDLE_VALUE;
-}
+void LAnonymousPipe::closeWriteEnd() { write_.close(); }
 
 void LAnonymousPipe::close()
 {
-    closeWriteEnd();
-    if (read_ == INVALID_HANDLE_VALUE) return;
-    if (!CloseHandle(read_)) reportWindowsError("CreatePipe() failed (read)");
-    read_ = INVALID_HANDLE_VALUE;
+    write_.close();
+    read_.close();
 }
 
 }  // namespace corvane

@@ -21,8 +21,8 @@ bool LPipeClient::open(const char* name)
     if (isOpen()) return true;
     LString full(prefix_);
     full.append(name ? name : "");
-    handle_ = CreateFileA(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_.attach(CreateFileA(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
     return isOpen();
 }
 

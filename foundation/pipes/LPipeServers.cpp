@@ -21,7 +21,7 @@ bool LMailslotServer::open(const char* name)
     if (isOpen()) return true;
     LString full(kMailslotPrefix);
     full.append(name ? name : "");
-    handle_ = CreateMailslotA(full.c_str(), 0, 0, nullptr);
+    handle_.attach(CreateMailslotA(full.c_str(), 0, 0, nullptr));
     if (!isOpen()) {
         reportWindowsError("Cannot create mailslot server '%s'", full.c_str());
         return false;
@@ -51,9 +51,9 @@ bool LNamedPipeServer::open(const char* name)
     if (isOpen()) return true;
     LString full(kNamedPipePrefix);
     full.append(name ? name : "");
-    handle_ = CreateNamedPipeA(full.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_WRITE_THROUGH,
+    handle_.attach(CreateNamedPipeA(full.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_WRITE_THROUGH,
                                PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer,
-                               kPipeTimeout, nullptr);
+                               kPipeTimeout, nullptr));
     if (!isOpen()) {
         reportWindowsError("Cannot create named pipe server '%s'", full.c_str());
         return false;

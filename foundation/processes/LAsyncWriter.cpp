@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "foundation/threads/ThreadWake.h"
+
 namespace corvane {
 
 namespace {
 constexpr int kDataWait = 1000;
 // A sink that takes nothing is tried again after a pause, not at once.
 constexpr int kRetryPause = 20;
+
 }  // namespace
 
 LAsyncWriter::LAsyncWriter(LStream* inner) : inner_(inner) {}
@@ -49,7 +52,8 @@ int LAsyncWriter::write(const void* bytes, int count)
     if (!bytes) return 0;
     if (count < 0) count = static_cast<int>(std::strlen(static_cast<const char*>(bytes)));
     if (count == 0) return 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    DWORD start = GetTickCount();
+    for (;;) {
         int taken;
         {
             LLock lock(lock_);
@@ -61,9 +65,12 @@ int LAsyncWriter::write(const void* bytes, int count)
             data_.set();
             return taken;
         }
-        if (pass == 0) room_.wait(timeout_);
+        // The room event may be left over from a drain nobody waited for,
+        // so a wake only means "look again", until the time is up.
+        int left = remainingWaitTime(timeout_, start);
+        if (left == 0 || currentThreadWake().stopRequested) return 0;
+        room_.wait(left);
     }
-    return 0;
 }
 
 }  // namespace corvane

@@ -20,8 +20,9 @@ public:
     ~LAsyncWriter() override;
 
     // Takes as much of the bytes (count < 0: up to the terminating 0) as the
-    // buffer has room for. With no room it waits up to the time-out for the
-    // thread to drain some and tries once more. Returns the bytes taken.
+    // buffer has room for. With no room it waits until the thread has
+    // drained some or the time-out has passed (or the calling library thread
+    // is asked to stop). Returns the bytes taken.
     int write(const void* bytes, int count = -1) override;
     bool isOpen() override { return inner_->isOpen(); }
     // Set together with the room event, for the stream's producer.

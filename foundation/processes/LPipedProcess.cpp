@@ -31,23 +31,27 @@ LPipedProcess::LPipedProcess(const char* program, const char* directory)
 
 LPipedProcess::~LPipedProcess()
 {
+    // The pump first: it uses the reader and the writer until it ends.
+    stop(-1);
     if (reader_) {
         reader_->stop(0);
-        // Frees the reader's blocked ReadFile.
+        // Frees the reader's blocked ReadFile. The pipe stays open until the
+        // reader has gone: a closed handle's value may be reused at once,
+        // and a reader entering ReadFile would read someone else's.
         stdout_.write(".", 1);
-        stdout_.close();
         reader_->stop(kPumpStopWait);
     }
     if (writer_) {
-        writer_->stop(0);
-        stdin_.close();
+        writer_->stop(kPumpStopWait);
+        // Still there: blocked in WriteFile on a child that does not read,
+        // which only the end of the pipe frees.
+        if (writer_->isRunning()) stdin_.close();
         writer_->stop(kPumpStopWait);
     }
-    delete reader_;
-    delete writer_;
-    stop(-1);
-    if (thread_ && !CloseHandle(thread_)) reportWindowsError("CloseHandle( hThread )");
-    if (process_ && !CloseHandle(process_)) reportWindowsError("CloseHandle( hProcess )");
+    reader_.reset();
+    writer_.reset();
+    stdout_.close();
+    stdin_.close();
 }
 
 int LPipedProcess::write(const void* bytes, int count)
@@ -80,9 +84,9 @@ int LPipedProcess::outputBuffered()
 
 bool LPipedProcess::isRunning()
 {
-    if (!process_) return true;
+    if (!started_) return true;
     DWORD code = 0;
-    if (!GetExitCodeProcess(process_, &code)) {
+    if (!GetExitCodeProcess(child_.processHandle(), &code)) {
         reportWindowsError("GetExitCodeProcess() failed (2)");
         return true;
     }
@@ -91,7 +95,7 @@ bool LPipedProcess::isRunning()
 
 bool LPipedProcess::sendCtrlEvent(bool ctrlC)
 {
-    if (!GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, processId_)) {
+    if (!GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, started_ ? child_.processId() : 0)) {
         reportError(kCtrlEventFailed, static_cast<int>(GetLastError()));
         return false;
     }
@@ -100,7 +104,7 @@ bool LPipedProcess::sendCtrlEvent(bool ctrlC)
 
 bool LPipedProcess::kill()
 {
-    if (!process_ || !TerminateProcess(process_, 0)) {
+    if (!started_ || !TerminateProcess(child_.processHandle(), 0)) {
         reportWindowsError(kCannotKill);
         return false;
     }
@@ -109,31 +113,29 @@ bool LPipedProcess::kill()
 
 bool LPipedProcess::startChild()
 {
-    STARTUPINFOA startup;
-    ZeroMemory(&startup, sizeof startup);
-    startup.cb = sizeof startup;
+    // The child gets one end of each pipe; ours stay out of it, or the
+    // child would hold its own input open.
+    if (stdin_.isOpen()) stdin_.keepFromChildren(LAnonymousPipe::kWriteEnd);
+    if (stdout_.isOpen()) stdout_.keepFromChildren(LAnonymousPipe::kReadEnd);
+    STARTUPINFOA& startup = child_.startupInfo();
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     startup.hStdInput = stdin_.readHandle();
     startup.hStdOutput = stdout_.writeHandle();
     startup.hStdError = stdout_.writeHandle();
-    DWORD flags = isNT() ? CREATE_NEW_PROCESS_GROUP : DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP;
-    LString line(commandLine_);
-    PROCESS_INFORMATION info;
-    ZeroMemory(&info, sizeof info);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, directory_.c_str(), &startup,
-                        &info)) {
+    child_.setCreationFlags(isNT() ? CREATE_NEW_PROCESS_GROUP : DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+    child_.setInheritHandles(true);
+    child_.setDirectory(directory_.c_str());
+    if (!child_.launch(commandLine_.c_str())) {
         reportWindowsError(kCannotInvoke, commandLine_.c_str());
         exitCode_ = kNoExitCode;
         return false;
     }
-    process_ = info.hProcess;
-    thread_ = info.hThread;
-    processId_ = info.dwProcessId;
-    reader_ = new LAsyncReader(&stdout_);
-    writer_ = new LAsyncWriter(&stdin_);
+    reader_ = std::make_unique<LAsyncReader>(&stdout_);
+    writer_ = std::make_unique<LAsyncWriter>(&stdin_);
     reader_->start();
     writer_->start();
+    started_ = true;
     return true;
 }
 
@@ -170,7 +172,7 @@ void LPipedProcess::run()
     for (;;) {
         if (delay > 0) pause_.wait(delay);
         DWORD code = 0;
-        if (!GetExitCodeProcess(process_, &code)) {
+        if (!GetExitCodeProcess(child_.processHandle(), &code)) {
             reportWindowsError("GetExitCodeProcess() failed");
             exitCode_ = kNoExitCode;
             return;

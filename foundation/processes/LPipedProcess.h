@@ -5,12 +5,17 @@
 // buffers the caller sees and the async reader and writer on the pipes,
 // polling fast while there is traffic and slowing to twice a second when
 // idle. It ends once the child has exited and its output has been taken.
+// The destructor stops the pump before the reader and the writer it uses,
+// and those before the pipes they use.
 // Standard error goes into the output pipe too.
 #pragma once
+
+#include <memory>
 
 #include "foundation/pipes/LAnonymousPipe.h"
 #include "foundation/processes/LAsyncReader.h"
 #include "foundation/processes/LAsyncWriter.h"
+#include "foundation/processes/LProcess.h"
 #include "foundation/threads/LEvent.h"
 #include "foundation/threads/LThread.h"
 
@@ -65,11 +70,12 @@ private:
     LString commandLine_;
     LString directory_;
     std::atomic<int> exitCode_{kNoExitCode};
-    HANDLE process_ = nullptr;
-    HANDLE thread_ = nullptr;
-    DWORD processId_ = 0;
-    LAsyncReader* reader_ = nullptr;
-    LAsyncWriter* writer_ = nullptr;
+    LProcess child_;
+    // Set by the pump once the child, the reader and the writer exist;
+    // until then other threads leave them alone.
+    std::atomic<bool> started_{false};
+    std::unique_ptr<LAsyncReader> reader_;
+    std::unique_ptr<LAsyncWriter> writer_;
 };
 
 }  // namespace corvane

@@ -48,16 +48,10 @@ LProcess::LProcess(const char* commandLine, HANDLE userToken) : userToken_(userT
 {
     ZeroMemory(&startup_, sizeof startup_);
     startup_.cb = sizeof startup_;
-    ZeroMemory(&info_, sizeof info_);
     if (commandLine) start(commandLine);
 }
 
-LProcess::~LProcess()
-{
-    if (!started_) return;
-    if (info_.hThread && !CloseHandle(info_.hThread)) reportWindowsError("CloseHandle( hThread )");
-    if (info_.hProcess && !CloseHandle(info_.hProcess)) reportWindowsError("CloseHandle( hProcess )");
-}
+LProcess::~LProcess() = default;
 
 void LProcess::setDirectory(const char* directory)
 {
@@ -67,8 +61,8 @@ void LProcess::setDirectory(const char* directory)
 
 void LProcess::checkTokenPrivileges()
 {
-    HANDLE own = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) {
+    LHandle own;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.receive())) {
         // Let CreateProcessAsUser decide.
         reportWindowsError("OpenProcessToken() failed");
         return;
@@ -80,42 +74,49 @@ void LProcess::checkTokenPrivileges()
         printNotice("%s", kNoIncreaseQuotaPrivilege);
         userToken_ = nullptr;
     }
-    CloseHandle(own);
 }
 
 int LProcess::start(const char* commandLine)
 {
     if (started_ || !commandLine) return 1;
+    if (launch(commandLine)) return 0;
+    LString program;
+    program.takeToken(" ", commandLine);
+    reportWindowsError(kCannotInvoke, program.c_str());
+    return 1;
+}
+
+bool LProcess::launch(const char* commandLine)
+{
+    if (started_ || !commandLine) return false;
     if (userToken_) checkTokenPrivileges();
 
     LString line(commandLine);  // CreateProcess may write into it
     const char* directory = hasDirectory_ ? directory_.c_str() : nullptr;
     // A job must hold the child before the child can start anything.
     DWORD flags = creationFlags_ | (job_ ? CREATE_SUSPENDED : 0);
+    PROCESS_INFORMATION info;
+    ZeroMemory(&info, sizeof info);
     BOOL ok;
     if (userToken_) {
         ok = CreateProcessAsUserA(userToken_, nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags,
-                                  nullptr, directory, &startup_, &info_);
+                                  nullptr, directory, &startup_, &info);
         startedAsUser_ = ok != FALSE;
     } else {
         ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags, nullptr, directory,
-                            &startup_, &info_);
+                            &startup_, &info);
     }
-    if (!ok) {
-        LString program;
-        program.takeToken(" ", commandLine);
-        reportWindowsError(kCannotInvoke, program.c_str());
-        ZeroMemory(&info_, sizeof info_);
-        started_ = false;
-        return 1;
-    }
+    if (!ok) return false;
+    process_.attach(info.hProcess);
+    thread_.attach(info.hThread);
+    processId_ = info.dwProcessId;
     started_ = true;
     if (job_) {
         // A child outside the job still runs; only kill is then weaker.
-        if (!job_->assign(info_.hProcess)) job_ = nullptr;
-        if (!(creationFlags_ & CREATE_SUSPENDED)) ResumeThread(info_.hThread);
+        if (!job_->assign(process_)) job_ = nullptr;
+        if (!(creationFlags_ & CREATE_SUSPENDED)) ResumeThread(thread_);
     }
-    return 0;
+    return true;
 }
 
 // Whether the process object is signalled, not its exit code: a process
@@ -123,8 +124,8 @@ int LProcess::start(const char* commandLine)
 // process that was started suspended.
 bool LProcess::isRunning()
 {
-    if (!info_.hProcess) return true;
-    DWORD result = WaitForSingleObject(info_.hProcess, 0);
+    if (!process_.valid()) return true;
+    DWORD result = WaitForSingleObject(process_, 0);
     if (result == WAIT_FAILED) reportWindowsError("WaitForSingleObject()");
     return result == WAIT_TIMEOUT;
 }
@@ -134,7 +135,7 @@ int LProcess::exitCode()
     if (!started_) return -1;
     if (isRunning()) return STILL_ACTIVE;
     DWORD code = 0;
-    if (!GetExitCodeProcess(info_.hProcess, &code)) {
+    if (!GetExitCodeProcess(process_, &code)) {
         reportWindowsError("GetExitCodeProcess() failed (4)");
         return -1;
     }
@@ -144,11 +145,11 @@ int LProcess::exitCode()
 bool LProcess::kill()
 {
     if (!started_) return false;
-    bool killed = TerminateProcess(info_.hProcess, 0) != FALSE;
+    bool killed = TerminateProcess(process_, 0) != FALSE;
     if (!killed) {
         // A process that has just ended cannot be terminated: not a failure.
         DWORD code = 0;
-        if (GetExitCodeProcess(info_.hProcess, &code) && code != STILL_ACTIVE) killed = true;
+        if (GetExitCodeProcess(process_, &code) && code != STILL_ACTIVE) killed = true;
     }
     if (job_ && !job_->terminate(0)) killed = false;
     if (!killed) reportWindowsError(kCannotKill);
@@ -157,7 +158,7 @@ bool LProcess::kill()
 
 bool LProcess::sendCtrlEvent(bool ctrlC)
 {
-    if (!GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, info_.dwProcessId)) {
+    if (!GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, processId_)) {
         reportError(kCtrlEventFailed, static_cast<int>(GetLastError()));
         return false;
     }

@@ -3,7 +3,8 @@
 //
 // The caller may fill the STARTUPINFO, the creation flags, the handle
 // inheritance and the directory before starting. The destructor closes the
-// handles but leaves the process running.
+// handles but leaves the process running. Every child of the library is
+// started here.
 //
 // Starting under a token needs two privileges that an ordinary program
 // lacks (only a service has them). Without them the child runs under the
@@ -13,6 +14,9 @@
 
 #include <windows.h>
 
+#include <atomic>
+
+#include "foundation/core/LHandle.h"
 #include "foundation/text/LString.h"
 
 namespace corvane {
@@ -40,6 +44,9 @@ public:
 
     // 0 when started; non-zero (reported) when not.
     int start(const char* commandLine);
+    // As start, but a failure is left to the caller to report (with
+    // GetLastError still telling why): false when not started.
+    bool launch(const char* commandLine);
 
     // True when there is no process (not started) or it still runs.
     virtual bool isRunning();
@@ -54,8 +61,8 @@ public:
 
     bool started() const { return started_; }
     bool startedAsUser() const { return startedAsUser_; }
-    HANDLE processHandle() const { return info_.hProcess; }
-    DWORD processId() const { return info_.dwProcessId; }
+    HANDLE processHandle() const { return process_; }
+    DWORD processId() const { return processId_; }
 
 private:
     void checkTokenPrivileges();
@@ -65,8 +72,10 @@ private:
     bool inheritHandles_ = false;
     LString directory_;
     bool hasDirectory_ = false;
-    PROCESS_INFORMATION info_;
-    bool started_ = false;
+    LHandle process_{nullptr, "CloseHandle( hProcess )"};
+    LHandle thread_{nullptr, "CloseHandle( hThread )"};
+    DWORD processId_ = 0;
+    std::atomic<bool> started_{false};
     HANDLE userToken_ = nullptr;
     bool startedAsUser_ = false;
     LJobObject* job_ = nullptr;

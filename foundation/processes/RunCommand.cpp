@@ -4,7 +4,7 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/pipes/LAnonymousPipe.h"
-#include "foundation/core/LHandle.h"
+#include "foundation/processes/LProcess.h"
 #include "foundation/streams/LHandleStream.h"
 
 namespace corvane {
@@ -20,19 +20,17 @@ constexpr int kPollInterval = 50;
 constexpr int kPipedChunk = 1500;
 constexpr int kFailed = 10000;
 
-// Starts the command; false (reported) when it cannot be started.
-bool startCommand(const char* commandLine, const char* directory, STARTUPINFOA& startup, LHandle& process)
+// Starts the command with handle inheritance; false (reported) when it
+// cannot be started.
+bool startCommand(const char* commandLine, const char* directory, const STARTUPINFOA& startup, LProcess& process)
 {
-    LString line(commandLine ? commandLine : "");
-    PROCESS_INFORMATION info;
-    ZeroMemory(&info, sizeof info);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, directory ? directory : ".",
-                        &startup, &info)) {
+    process.startupInfo() = startup;
+    process.setInheritHandles(true);
+    process.setDirectory(directory ? directory : ".");
+    if (!process.launch(commandLine ? commandLine : "")) {
         reportWindowsError(kCannotInvoke, commandLine ? commandLine : "");
         return false;
     }
-    CloseHandle(info.hThread);
-    process.attach(info.hProcess);
     return true;
 }
 
@@ -83,10 +81,10 @@ int runCommand(const char* commandLine, const char* directory)
     STARTUPINFOA startup;
     ZeroMemory(&startup, sizeof startup);
     startup.cb = sizeof startup;
-    LHandle process;
+    LProcess process;
     if (!startCommand(commandLine, directory, startup, process)) return -1;
     DWORD code = 0;
-    if (!waitForExit(process, code)) return -1;
+    if (!waitForExit(process.processHandle(), code)) return -1;
     return static_cast<int>(code);
 }
 
@@ -102,9 +100,9 @@ int runCommandCaptured(const char* commandLine, const char* directory, LString* 
             return kFailed;
         }
         STARTUPINFOA startup = hiddenWithOutput(capture.handle());
-        LHandle process;
+        LProcess process;
         if (!startCommand(commandLine, directory, startup, process)) return kFailed;
-        if (!waitForExit(process, code)) return kFailed;
+        if (!waitForExit(process.processHandle(), code)) return kFailed;
     }
     LFile result(kCaptureFile, 'r');
     if (!result.isOpen()) return kFailed;
@@ -120,16 +118,16 @@ int runCommandCaptured(const char* commandLine, const char* directory, LString* 
 int runCommandPiped(const char* commandLine, const char* directory, LStream* output)
 {
     LAnonymousPipe pipe;
-    if (!pipe.isOpen()) return kFailed;
+    if (!pipe.isOpen() || !pipe.keepFromChildren(LAnonymousPipe::kReadEnd)) return kFailed;
     Sleep(kPollInterval);
     STARTUPINFOA startup = hiddenWithOutput(pipe.writeHandle());
-    LHandle process;
+    LProcess process;
     if (!startCommand(commandLine, directory, startup, process)) return kFailed;
     LString text;  // read, not yet passed on
     for (;;) {
         Sleep(kPollInterval);
         DWORD code = 0;
-        if (!GetExitCodeProcess(process, &code)) {
+        if (!GetExitCodeProcess(process.processHandle(), &code)) {
             reportWindowsError(kExitCodeFailed);
             return kFailed;
         }

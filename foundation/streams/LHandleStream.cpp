@@ -73,18 +73,9 @@ void LHandleStream::flush()
     if (isOpen()) FlushFileBuffers(handle_);
 }
 
-void LHandleStream::close()
-{
-    if (!isOpen()) return;
-    if (!CloseHandle(handle_)) reportWindowsError("CloseHandle()");
-    handle_ = INVALID_HANDLE_VALUE;
-}
+void LHandleStream::close() { handle_.close(); }
 
-void LHandleStream::wrap(HANDLE handle)
-{
-    close();
-    handle_ = handle ? handle : INVALID_HANDLE_VALUE;
-}
+void LHandleStream::wrap(HANDLE handle) { handle_.attach(handle); }
 
 LFile::LFile(const char* name, char mode, bool report)
 {
@@ -118,7 +109,7 @@ bool LFile::open(const char* name, char mode, bool report)
     if (!name || !*name) return false;
     close();
     name_.assign(name);
-    handle_ = CreateFileA(name, access_, share_, nullptr, disposition_, attributes_, nullptr);
+    handle_.attach(CreateFileA(name, access_, share_, nullptr, disposition_, attributes_, nullptr));
     if (!isOpen()) {
         if (report_) reportWindowsError("cannot open file %s", name);
         return false;

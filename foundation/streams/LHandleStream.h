@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "foundation/core/LHandle.h"
 #include "foundation/streams/LStream.h"
 
 namespace corvane {
@@ -15,7 +16,7 @@ int readHandleInto(HANDLE handle, LString& destination, int maximum);
 class LHandleStream : public LStream {
 public:
     LHandleStream() = default;
-    explicit LHandleStream(HANDLE handle) : handle_(handle) {}
+    explicit LHandleStream(HANDLE handle) { handle_.attach(handle); }
     ~LHandleStream() override { close(); }
     LHandleStream(const LHandleStream&) = delete;
     LHandleStream& operator=(const LHandleStream&) = delete;
@@ -25,19 +26,20 @@ public:
     long seek(long position) override;
     long tell() override;
     void flush() override;
-    bool isOpen() override { return handle_ != INVALID_HANDLE_VALUE; }
+    bool isOpen() override { return handle_.valid(); }
     void close() override;
     // Stored and returned only; the handle's I/O does not time out.
     void setTimeout(int milliseconds) override { timeout_ = milliseconds; }
     int getTimeout() override { return timeout_; }
     using LStream::write;
 
-    HANDLE handle() const { return handle_; }
+    // INVALID_HANDLE_VALUE when closed.
+    HANDLE handle() const { return handle_.valid() ? handle_.get() : INVALID_HANDLE_VALUE; }
     // Takes ownership of handle (closing the current one).
     void wrap(HANDLE handle);
 
 protected:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    LHandle handle_{nullptr, "CloseHandle()"};
     int timeout_ = 0;
 };
 

@@ -40,13 +40,4 @@ public:
     int write(const LString& text) { return write(text.data(), text.length()); }
 };
 
-// Whatever can ask a blocking operation to give up: an LThread's stop flag.
-class LStopSource {
-public:
-    virtual bool stopRequested() const = 0;
-
-protected:
-    ~LStopSource() = default;
-};
-
 }  // namespace corvane

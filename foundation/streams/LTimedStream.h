@@ -6,6 +6,7 @@
 #pragma once
 
 #include "foundation/streams/LStream.h"
+#include "foundation/threads/LStopSource.h"
 
 namespace corvane {
 

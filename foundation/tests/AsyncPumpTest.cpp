@@ -4,6 +4,7 @@
 #include "foundation/processes/LAsyncReader.h"
 #include "foundation/processes/LAsyncWriter.h"
 #include "tests/support/Deadline.h"
+#include "tests/support/FunctionThread.h"
 
 namespace corvane {
 namespace {
@@ -128,6 +129,29 @@ TEST(LAsyncWriterTest, AWriteWaitsUpToItsTimeOutForRoom)
     writer.setTimeout(10000);
     EXPECT_EQ(writer.write("late", 4), 4);
     ASSERT_TRUE(waitUntil([&] { return sink.taken().length() == 1004; }));
+    EXPECT_TRUE(sink.taken().endsWith("late"));
+}
+
+TEST(LAsyncWriterTest, AFullBufferWaitIsNotCutShortByAnEarlierDrain)
+{
+    // Each drain signals room; a drain that nobody waited for leaves the
+    // signal behind, and the next wait for room must not take it for room.
+    GatedSink sink;
+    LAsyncWriter writer(&sink);
+    ASSERT_TRUE(writer.start());
+    LString block = pattern(LAsyncWriter::kBufferLimit);
+    ASSERT_EQ(writer.write(block), LAsyncWriter::kBufferLimit);
+    // The thread takes the block (signalling room) and holds it.
+    ASSERT_TRUE(waitUntil([&] { return writer.buffered() == 0; }));
+    ASSERT_EQ(writer.write(block), LAsyncWriter::kBufferLimit);
+    testing::FunctionThread opener([&](testing::FunctionThread&) {
+        Sleep(300);
+        sink.open();
+    });
+    ASSERT_TRUE(opener.start());
+    writer.setTimeout(10000);
+    EXPECT_EQ(writer.write("late", 4), 4);
+    ASSERT_TRUE(waitUntil([&] { return sink.taken().length() == 2 * LAsyncWriter::kBufferLimit + 4; }));
     EXPECT_TRUE(sink.taken().endsWith("late"));
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "foundation/network/HostAddress.h"
+#include "foundation/processes/LJobObject.h"
+#include "foundation/processes/LProcess.h"
 #include "foundation/reporting/ErrorReporter.h"
 #include "tests/support/SocketPair.h"
 #include "tests/support/Deadline.h"
@@ -154,6 +156,26 @@ TEST_F(LSocketTest, PeerCloseTurnsIsOpenFalse)
     EXPECT_EQ(0, pair.server->read(got));
     EXPECT_EQ(0, pair.server->write("late"));
     EXPECT_EQ(0u, pair.server->remoteAddress());
+}
+
+TEST_F(LSocketTest, AChildStartedWithInheritanceDoesNotHoldTheConnectionOpen)
+{
+    // A shell started with handle inheritance, and the program it starts,
+    // would otherwise keep a copy of every socket: the peer would then never
+    // see our close while the program runs.
+    SocketPair pair;
+    ASSERT_TRUE(pair.connect());
+    LJobObject job;
+    LProcess shell;
+    shell.setInheritHandles(true);
+    shell.setCreationFlags(CREATE_NO_WINDOW);
+    shell.setJob(&job);
+    ASSERT_EQ(0, shell.start("cmd.exe /c ping -n 60 127.0.0.1"));
+    pair.server->close();
+    pair.listening.close();
+    EXPECT_TRUE(waitUntil([&] { return !pair.client.isOpen(); })) << "the child holds the connection";
+    EXPECT_TRUE(shell.isRunning());
+    shell.kill();
 }
 
 TEST_F(LSocketTest, BlockedReadEndsWhenThePeerCloses)

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "foundation/core/LHandle.h"
 #include "foundation/reporting/ErrorReporter.h"
+#include "tests/support/CapturedErrors.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FunctionThread.h"
 
@@ -39,6 +41,14 @@ void waitLoop(FunctionThread& self, LEvent& event, std::atomic<int>* passes = nu
         event.wait(-1);
         if (passes) ++*passes;
     }
+}
+
+// The operating-system thread of a thread the test is about to abandon, to
+// see that, once released, it gets out on its own: the object that would
+// have waited for it is gone.
+LHandle openThread(const LThread& thread)
+{
+    return LHandle(OpenThread(SYNCHRONIZE, FALSE, thread.threadId()));
 }
 
 TEST_F(LThreadTest, StopEndsAnInfiniteWaitAtOnce)
@@ -208,12 +218,130 @@ TEST_F(LThreadTest, DestructorGivesUpOnAThreadThatIgnoresStop)
     Deaf* thread = new Deaf;
     ASSERT_TRUE(thread->start());
     ASSERT_TRUE(waitUntil([] { return running.load(); }));
+    LHandle os = openThread(*thread);
+    ASSERT_TRUE(os.valid());
     DWORD start = GetTickCount();
     delete thread;
     EXPECT_LT(GetTickCount() - start, static_cast<DWORD>(kGenerous));
     EXPECT_EQ(baseline_, threadCount());
     release = true;
     EXPECT_TRUE(waitUntil([] { return returned.load(); }));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(os, kGenerous)) << "the abandoned thread never ended";
+}
+
+// Notes when the thread it was made on has really gone: its destructor runs
+// on the thread's own exit path, after run has returned, and takes its time.
+struct SlowExit {
+    std::atomic<bool>* gone = nullptr;
+    ~SlowExit()
+    {
+        Sleep(300);
+        if (gone) *gone = true;
+    }
+};
+thread_local SlowExit tSlowExit;
+
+TEST_F(LThreadTest, StopWaitsForTheThreadNotOnlyForItsRun)
+{
+    std::atomic<bool> gone{false};
+    FunctionThread thread([&](FunctionThread& self) {
+        tSlowExit.gone = &gone;
+        LEvent never;
+        waitLoop(self, never);
+    });
+    ASSERT_TRUE(thread.start());
+    ASSERT_TRUE(waitUntil([&] { return thread.threadId() != 0; }));
+    thread.stop(-1);
+    EXPECT_TRUE(gone) << "stop returned while the thread still ran";
+}
+
+TEST_F(LThreadTest, TheShutDownEndsSelfDeletingThreads)
+{
+    static std::atomic<bool> deleted;
+    static std::atomic<bool> gone;
+    deleted = false;
+    gone = false;
+    struct Waiting : LThread {
+        ~Waiting() override { deleted = true; }
+        void run() override
+        {
+            tSlowExit.gone = &gone;
+            LEvent never;
+            while (!stopRequested()) never.wait(-1);
+        }
+    };
+    Waiting* thread = new Waiting;
+    ASSERT_TRUE(thread->start(true));
+    ASSERT_TRUE(waitUntil([&] { return threadCount() == baseline_ + 1; }));
+    EXPECT_TRUE(endSelfDeletingThreads(kGenerous));
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(gone) << "the shut-down went on while the thread still ran";
+}
+
+TEST_F(LThreadTest, AnAbandonedThreadNeverReportsIntoItsFreedObject)
+{
+    // The freed object is overwritten, as a reused block would be: a thread
+    // that still filed its reports there would crash or corrupt the heap.
+    static std::atomic<bool> running;
+    static std::atomic<bool> release;
+    static std::atomic<bool> reported;
+    running = false;
+    release = false;
+    reported = false;
+    struct Deaf : LThread {
+        static void operator delete(void* object, std::size_t size)
+        {
+            std::memset(object, 0xDD, size);
+            ::operator delete(object);
+        }
+        void run() override
+        {
+            running = true;
+            while (!release) Sleep(5);
+            reportError("still here after my object has gone");
+            reported = true;
+        }
+    };
+    testing::CapturedErrors errors;
+    Deaf* thread = new Deaf;
+    ASSERT_TRUE(thread->start());
+    ASSERT_TRUE(waitUntil([] { return running.load(); }));
+    LHandle os = openThread(*thread);
+    ASSERT_TRUE(os.valid());
+    delete thread;
+    EXPECT_TRUE(errors.contains("did not stop")) << errors.text();
+    release = true;
+    EXPECT_TRUE(waitUntil([] { return reported.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return errors.contains("still here"); }));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(os, kGenerous)) << "the abandoned thread never ended";
+}
+
+TEST_F(LThreadTest, AFailedWaitStopsTheLibraryThreadInsteadOfSpinning)
+{
+    // A file mapping cannot be waited on: every wait that includes it fails
+    // at once, as a wait on a handle that has gone would.
+    LHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, nullptr));
+    ASSERT_TRUE(mapping.valid());
+    std::atomic<int> passes{0};
+    FunctionThread thread([&](FunctionThread& self) {
+        LEventSet set;
+        set.add(mapping);
+        set.add(self.wakeHandle());
+        while (!self.stopRequested()) {
+            set.wait(-1);
+            ++passes;
+        }
+    });
+    testing::CapturedErrors errors;
+    ASSERT_TRUE(thread.start());
+    EXPECT_TRUE(waitUntil([&] { return !thread.isRunning(); })) << passes << " passes";
+    EXPECT_EQ(1, passes.load());
+    EXPECT_EQ(1, thread.messages().count());
+    EXPECT_TRUE(errors.contains("WaitForSingleObject()"));
+    // Nor does a failed wait ever count as a signal.
+    LEventSet set;
+    set.add(mapping);
+    EXPECT_TRUE(set.wait(0));
 }
 
 TEST_F(LThreadTest, EachThreadCollectsItsOwnErrors)
@@ -226,6 +354,18 @@ TEST_F(LThreadTest, EachThreadCollectsItsOwnErrors)
     ASSERT_EQ(1, thread.messages().count());
     EXPECT_NE(nullptr, std::strstr(thread.messages().at(0), kText));
     EXPECT_EQ(0, threadMessageCount());
+}
+
+TEST(LEventSetTest, RefusesMoreEventsThanOneWaitCanTakeAndSaysSo)
+{
+    testing::CapturedErrors errors;
+    LEvent events[MAXIMUM_WAIT_OBJECTS + 1];
+    LEventSet set;
+    for (int i = 0; i < MAXIMUM_WAIT_OBJECTS; ++i) ASSERT_TRUE(set.add(events[i]));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(set.add(events[MAXIMUM_WAIT_OBJECTS]));
+    EXPECT_EQ(MAXIMUM_WAIT_OBJECTS, set.count());
+    EXPECT_FALSE(errors.empty());
 }
 
 TEST(LEventSetTest, WaitsForAnyOrAll)

@@ -24,6 +24,21 @@ LString readUntil(LPipedProcess& process, const char* wanted, LString& got)
     return got;
 }
 
+TEST(LPipedProcessTest, DeletedAtOnceLeavesNoPumpBehind)
+{
+    // The pump creates the reader and the writer once the child runs; an
+    // object deleted meanwhile must stop them too, before the pipes they
+    // read and write go.
+    int baseline = threadCount();
+    for (int i = 0; i < 5; ++i) {
+        {
+            LPipedProcess process("cmd.exe /c exit 0");
+            process.write("x", 1);
+        }
+        EXPECT_TRUE(waitUntil([&] { return threadCount() == baseline; })) << "a pump thread outlived its object";
+    }
+}
+
 TEST(LPipedProcessTest, WithoutAProgramRunsTheNTInterpreter)
 {
     LPipedProcess process;

@@ -11,16 +11,24 @@
 //
 // An object whose run uses its own members must stop its thread in its own
 // destructor: by the time ~LThread runs, the derived part is gone.
+//
+// Run returning is not the end of the thread: the runtime's exit path (and
+// thread-local destructors) still run on it. So the owner waits for the
+// operating-system thread itself before it counts the thread as gone, and
+// keeps the handle until then; a self-deleting thread hands its handle to
+// the registry, which the library shut-down waits on.
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 
 #include "foundation/core/LCriticalSection.h"
-#include "foundation/threads/LEvent.h"
-#include "foundation/streams/LStream.h"
+#include "foundation/core/LHandle.h"
 #include "foundation/reporting/ThreadMessages.h"
+#include "foundation/threads/LEvent.h"
+#include "foundation/threads/LStopSource.h"
 
 namespace corvane {
 
@@ -28,8 +36,9 @@ class LThread : public LStopSource {
 public:
     LThread();
     // When running: stop(3000). A thread that ignores the request is then
-    // abandoned: it may go on running, but never touches this object again
-    // once run returns.
+    // abandoned and reported: it may go on running, but the library never
+    // touches this object for it again (its collected texts live on apart
+    // until the thread ends).
     virtual ~LThread();
     LThread(const LThread&) = delete;
     LThread& operator=(const LThread&) = delete;
@@ -40,7 +49,7 @@ public:
     // Starts the thread unless it runs. A self-deleting thread deletes its
     // object when run returns. False when the thread could not be started.
     bool start(bool selfDelete = false);
-    // Asks the thread to stop and waits up to ms for run to return
+    // Asks the thread to stop and waits up to ms for the thread to end
     // (ms < 0: without limit; 0 only asks). A self-deleting thread is only
     // asked. Never waits when called on the thread itself.
     void stop(int milliseconds = -1);
@@ -51,6 +60,7 @@ public:
     // that it passes its loop once (and, for example, releases a lock).
     void wake() { wake_.set(); }
 
+    // Until run has returned.
     bool isRunning() const;
     bool stopRequested() const override { return stopFlag_; }
     // Set once run has returned (manual reset; cleared by start).
@@ -65,18 +75,27 @@ protected:
     void useMessages(LThreadMessages& list) { messages_ = &list; }
 
 private:
-    static unsigned __stdcall entry(void* self);
+    struct StartBlock;
+    static unsigned __stdcall entry(void* block);
     void finish();
+    // Waits up to ms for the operating-system thread of the last start to
+    // end; true when it has (or there is none). False on the thread itself.
+    bool joinThread(int milliseconds);
+    friend bool endSelfDeletingThreads(int milliseconds);
 
     mutable LCriticalSection lock_;  // guards start, stop, kill and the end of the thread
     LEvent wake_;
-    HANDLE thread_ = nullptr;        // null when not running
+    LHandle thread_;                 // of the last start, until that thread has ended
+    DWORD startedId_ = 0;            // of the thread thread_ designates
+    bool running_ = false;           // until run returns
     std::atomic<DWORD> threadId_{0};
     bool selfDelete_ = false;
     std::atomic<bool> stopFlag_{false};
     LEvent ended_{true};
-    LThreadMessages ownMessages_;
-    LThreadMessages* messages_ = &ownMessages_;
+    // Shared with the running thread, which installs it as its list: a
+    // thread abandoned by its object still reports into a live list.
+    std::shared_ptr<LThreadMessages> ownMessages_ = std::make_shared<LThreadMessages>();
+    LThreadMessages* messages_ = ownMessages_.get();
 };
 
 // The object of the calling thread: the registered one, else the main-thread
@@ -92,5 +111,9 @@ int threadCount();
 // start-up; it outlives the shut-down while library threads still run.
 void startThreadRegistry();
 void stopThreadRegistry();
+// Part of the shut-down too: asks every self-deleting thread to stop and
+// waits up to ms for them and for those already on their way out to end.
+// True when none is left.
+bool endSelfDeletingThreads(int milliseconds);
 
 }  // namespace corvane

@@ -139,9 +139,11 @@ void accountConfigMode(AccountConfigContext& context)
         // the server's close ends the read through the closed socket or the
         // stop request.
         LString line;
-        if (context.sessionLock) context.sessionLock->leave();
-        int end = readLine(reader, line, client, kLineInputLimit);
-        if (context.sessionLock) context.sessionLock->enter();
+        int end;
+        {
+            LUnlock release(context.sessionLock);
+            end = readLine(reader, line, client, kLineInputLimit);
+        }
         client->write(kLineEnd);
         line.trimRight("\r\n");
         applyBackspaces(line, context.backspaces);

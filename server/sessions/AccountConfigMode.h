@@ -4,6 +4,7 @@
 
 #include "foundation/core/LCriticalSection.h"
 #include "foundation/streams/LStream.h"
+#include "foundation/threads/LStopSource.h"
 #include "server/config/Settings.h"
 
 namespace corvane {

@@ -269,10 +269,9 @@ void ShellSession::loop()
         client_->setTimeout(0);
     }
     while (pass()) {
-        connection_.lock().leave();
+        LUnlock release(connection_.lock());
         clearThreadMessages();
         Sleep(kPassPauseMs);
-        connection_.lock().enter();
     }
 }
 
