@@ -146,7 +146,7 @@ int MainFrame::onEndSession(bool ending)
 
 void MainFrame::exitServer()
 {
-    int count = liveConnectionCount();
+    int count = connectedClients();
     if (count > 0 && !askYesNo(kExitQuestion, count)) return;
     postCloseRequest();
 }

@@ -24,6 +24,8 @@ void disconnectAll()
 
 int liveConnectionCount() { return connectionCount(); }
 
+int connectedClients() { return connectedClientCount(); }
+
 // The configuration model plugs in here (the same write as the exit
 // routine's).
 void saveConfiguration()

@@ -20,6 +20,9 @@ void endSession(ServerWindow& window);
 void disconnectAll();
 // Connections in the registry (an ending one counts until it is gone).
 int liveConnectionCount();
+// Clients the operator is asked about before the exit: an ending
+// connection, already gone from the lists, is not one of them.
+int connectedClients();
 // Writes the configuration file now.
 void saveConfiguration();
 

@@ -257,6 +257,17 @@ int connectionCount()
     return gConnections ? gConnections->count() : 0;
 }
 
+int connectedClientCount()
+{
+    LLock hold(registryLock());
+    if (!gConnections) return 0;
+    int count = 0;
+    for (int i = 0; i < gConnections->count(); ++i) {
+        if (!gConnections->get<Connection>(i)->ending_) ++count;
+    }
+    return count;
+}
+
 Connection* connectionAt(int index)
 {
     LLock hold(registryLock());

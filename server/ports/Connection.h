@@ -167,6 +167,7 @@ private:
     std::atomic<int> holds_{0};
 
     friend bool forceDisconnectAt(int index);
+    friend int connectedClientCount();
     friend bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
     friend bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);
 };
@@ -174,6 +175,10 @@ private:
 // The connection registry. Every call takes the registry lock for itself;
 // a connection fetched with connectionAt may end at any moment after.
 int connectionCount();
+// Connections that have not begun to end: what the operator still sees
+// connected. One that is ending has left the lists already, but stays in
+// the registry until its socket and threads are gone.
+int connectedClientCount();
 Connection* connectionAt(int index);
 // Forced disconnect of the connection at `index`, fetched and disconnected
 // under the registry lock so that it cannot end in between. False when out
