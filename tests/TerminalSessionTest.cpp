@@ -362,11 +362,10 @@ TEST_F(TerminalSessionTest, ClientThatNeverReadsDoesNotStallTheOthers)
 // Thirty clients that join, talk and leave at random (the first one too,
 // which drops everybody) leave the server with no thread or handle more
 // than it had before them, and the port takes a new session afterwards.
-// Disabled: in this churn one connection of the port does not end after
-// every client has gone ("a connection did not end"), every run with seed
-// 18 on the merged server. A real fault, not a flake; kept here to show it
-// once it is found (run with --gtest_also_run_disabled_tests).
-TEST_F(TerminalSessionTest, DISABLED_ThirtyClientsComingAndGoingLeaveNothingBehind)
+// Clients that leave must be let go of at once: a session that kept them
+// until their turn came round spent its passes retrying writes to them, and
+// gathered the gone faster than it dropped them.
+TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
 {
     constexpr int kClients = 30;
     // Most of a minute: ctest gives a test two, and a failure must be told

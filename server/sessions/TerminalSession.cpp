@@ -49,6 +49,8 @@ int TerminalClient::write(const char* bytes, int count) { return stream_->write(
 
 bool TerminalClient::isOpen() { return socket_->isOpen(); }
 
+bool TerminalClient::canReceive() const { return socket_->hasSocket(); }
+
 void TerminalClient::convertLineEnds(LString& text)
 {
     // The LF that completes a CR LF split between two reads already went
@@ -140,6 +142,7 @@ bool TerminalSession::pass()
     pause_.wait(kPassMs);
     if (connection_.stopRequested()) return false;
     claimPort();
+    if (!dropLeftClients()) return false;
     int index;
     TerminalClient* sender;
     {
@@ -162,6 +165,21 @@ bool TerminalSession::pass()
     LString received;
     if (sender->read(received, kReadSize) <= 0) return true;
     relay(index, *sender, received);
+    return true;
+}
+
+// Each client's turn comes only once a round, and a round of many clients
+// takes seconds: one that has left is dropped at the next pass instead, so
+// that the session never keeps sending to the gone, and ends as soon as its
+// first client has left.
+bool TerminalSession::dropLeftClients()
+{
+    for (int i = clients_.count() - 1; i >= 0; --i) {
+        auto* client = clients_.get<TerminalClient>(i);
+        if (!client || client->isOpen()) continue;
+        drop(i);
+        if (i == 0) return false;
+    }
     return true;
 }
 
@@ -273,8 +291,9 @@ void TerminalSession::deliver(const LPtrArray& receivers, const LString& bytes)
             int done = sent.at(i);
             if (done == bytes.length()) continue;
             auto* client = receivers.get<TerminalClient>(i);
-            // A client that has gone takes nothing; it is dropped at its turn.
-            if (!client->isOpen()) {
+            // A client that has gone takes nothing; it is dropped at the
+            // next pass.
+            if (!client->canReceive()) {
                 sent.set(i, bytes.length());
                 continue;
             }

@@ -52,7 +52,12 @@ public:
     int read(LString& destination, int maximum);
     // One attempt to send `count` bytes; returns how many went.
     int write(const char* bytes, int count);
+    // Open while the connection is, or while what the client sent before it
+    // left is still unread.
     bool isOpen();
+    // Whether bytes can still reach the client: false once its connection
+    // has closed, even while its last bytes wait to be read.
+    bool canReceive() const;
     LSocket* socket() const { return socket_; }
 
     // The CR to CR LF conversion of this client's text: an LF that follows
@@ -84,6 +89,9 @@ private:
     bool start();
     bool pass();
     void adoptJoinedClients();
+    // Drops the clients that have left and whose last text has been read.
+    // False when the first client is among them.
+    bool dropLeftClients();
     // Removes the client at `index` from the list and destroys it.
     void drop(int index);
     void relay(int senderIndex, TerminalClient& sender, const LString& received);
