@@ -4,6 +4,7 @@
 
 #include "tests/support/ProgramTest.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RemoteControls.h"
 
 #include <gtest/gtest.h>
 
@@ -23,41 +24,6 @@ std::string textOf(HWND window)
                              &length))
         return {};
     return std::string(text, length < sizeof text ? length : sizeof text - 1);
-}
-
-// A visible window of process `pid` owned by `owner` (the notices the main
-// window opens).
-HWND findOwnedWindow(DWORD pid, HWND owner)
-{
-    struct Search {
-        DWORD pid;
-        HWND owner;
-        HWND found;
-    } search{pid, owner, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            DWORD windowPid = 0;
-            GetWindowThreadProcessId(window, &windowPid);
-            if (windowPid != s->pid || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner)
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// A notice copies its lines to the clipboard on WM_COPY, as a message box
-// does on Ctrl+C.
-std::string copiedText(HWND window)
-{
-    if (OpenClipboard(nullptr)) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    SendMessageTimeoutA(window, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
-    return clipboardText();
 }
 
 bool endsWith(const std::string& text, const std::string& suffix)

@@ -1,11 +1,14 @@
 // A telnet client working in cmd.exe through the real Corvd.exe and
 // CorvdCon.exe: log in, run commands, edit lines, recall history, leave.
 
+#include "tests/support/RemoteControls.h"
 #include "tests/support/ShellServerTest.h"
+#include "tests/support/WindowProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <tlhelp32.h>
 
@@ -265,6 +268,52 @@ TEST_F(ShellSessionTest, AMissingShellProgramIsNamedBeforeTheConnectionCloses)
     EXPECT_NE(all.find("failed to start nothere.exe\r\n"), std::string::npos) << all;
     // The operator's log keeps its own line.
     EXPECT_TRUE(waitForFileContaining(folder.file("Corvd.log"), "CorvdCon.exe がコード 107 で終了しました"));
+}
+
+// Every loopback port the server's relay channels come from is taken (the
+// test runs alone, see LongTests.cmake): the client is told why it gets no
+// shell, and the operator gets a notice that says so too.
+TEST_F(ShellSessionTest, NoPortForTheRelayChannelIsToldToTheClientAndTheOperator)
+{
+    // A fresh server hands out channel ports from 5900, a hundred at most
+    // per session.
+    constexpr int kFirstChannelPort = 5900;
+    constexpr int kChannelPorts = 101;
+    std::vector<SOCKET> held;
+    for (int port = kFirstChannelPort; port < kFirstChannelPort + kChannelPorts; ++port) {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        ASSERT_NE(s, INVALID_SOCKET);
+        held.push_back(s);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<u_short>(port));
+        if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            // Left in TIME_WAIT by an earlier test: ours all the same.
+            BOOL reuse = TRUE;
+            setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+            ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << port;
+        }
+        ASSERT_EQ(listen(s, 1), 0) << port;
+    }
+    startServer("");
+    std::string all = client.receiveUntilClosed(Deadline(30s));
+    HWND frame = findTopLevelWindow(serverWindowClass, server->pid());
+    HWND notice = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (notice = findOwnedWindow(server->pid(), frame)) != nullptr; }));
+    std::string noticed = notice ? copiedText(notice) : "";
+    for (SOCKET s : held) closesocket(s);
+    EXPECT_TRUE(client.closedByPeer());
+    const std::string told = "failed to start CorvdCon.exe: ";
+    size_t at = all.find(told);
+    ASSERT_NE(at, std::string::npos) << all;
+    // With a reason, not an empty line.
+    EXPECT_NE(all.compare(at + told.size(), 2, "\r\n"), 0) << all;
+    EXPECT_EQ(all.find("login succeed"), std::string::npos) << all;
+    // The reason the client got is the one the operator sees.
+    size_t reasonEnd = all.find("\r\n", at);
+    std::string reason = all.substr(at + told.size(), reasonEnd - at - told.size());
+    EXPECT_NE(noticed.find(reason.substr(0, reason.find("\r"))), std::string::npos) << noticed << "\n" << reason;
 }
 
 TEST_F(ShellSessionTest, ARelayThatDiesMidSessionIsReportedWithItsCode)

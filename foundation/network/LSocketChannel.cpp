@@ -4,12 +4,14 @@
 
 #include "foundation/core/LCriticalSection.h"
 #include "foundation/network/LSocket.h"
+#include "foundation/reporting/ErrorReporter.h"
 
 namespace corvane {
 
 namespace {
 
 constexpr const char* kLoopbackHost = "127.0.0.1";
+constexpr const char* kNoFreePort = "No free port for a channel from %d to %d";
 
 LCriticalSection& portLock()
 {
@@ -45,8 +47,14 @@ const char* LSocketChannel::createServer()
 {
     delete listening_;
     listening_ = new LSocket;
-    int port = listening_->listenRange(takeChannelPort(), kPortWindow, LSocket::kLoopbackAddress);
+    int first = takeChannelPort();
+    int port = listening_->listenRange(first, kPortWindow, LSocket::kLoopbackAddress);
     if (!listening_->hasSocket()) {
+        // Ports in use are skipped without a word, so a window with none
+        // free would leave the caller nothing to tell: say it for the
+        // whole window.
+        WSASetLastError(WSAEADDRINUSE);
+        reportWinSockError(kNoFreePort, first, first + kPortWindow - 1);
         delete listening_;
         listening_ = nullptr;
         return nullptr;

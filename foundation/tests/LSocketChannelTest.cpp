@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/network/LSocket.h"
+#include "tests/support/CapturedErrors.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/LeakCheckedTest.h"
 
@@ -37,6 +41,31 @@ TEST_F(LSocketChannelTest, PortsRunUpFrom5900AndWrapAfter6000)
         setNextChannelPort(c.start);
         for (int expected : c.taken) EXPECT_EQ(expected, takeChannelPort()) << "from " << c.start;
     }
+}
+
+// Every port of the window is taken: the server end fails, and says why
+// (each busy port alone is skipped without a word).
+TEST_F(LSocketChannelTest, AWindowWithNoFreePortFailsAndSaysSo)
+{
+    constexpr int kBase = 47100;
+    std::vector<std::unique_ptr<LSocket>> held;
+    for (int port = kBase; port < kBase + LSocketChannel::kPortWindow; ++port) {
+        held.push_back(std::make_unique<LSocket>());
+        ASSERT_EQ(port, held.back()->listenRange(port, 1, LSocket::kLoopbackAddress)) << "port " << port << " is busy";
+    }
+    testing::CapturedErrors errors;
+    setNextChannelPort(kBase);
+    LSocketChannel server;
+    EXPECT_EQ(nullptr, server.createServer());
+    EXPECT_TRUE(errors.contains("No free port for a channel from 47100 to 47199")) << errors.text();
+    EXPECT_EQ(nullptr, server.listeningSocket());
+
+    // One freed port is enough.
+    held.back().reset();
+    setNextChannelPort(kBase);
+    const char* name = server.createServer();
+    ASSERT_NE(nullptr, name);
+    EXPECT_EQ(LString(name).toInt(), kBase + LSocketChannel::kPortWindow - 1);
 }
 
 TEST_F(LSocketChannelTest, ServerAndClientExchangeBytes)

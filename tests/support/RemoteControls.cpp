@@ -1,5 +1,7 @@
 #include "tests/support/RemoteControls.h"
 
+#include "tests/support/MessagePump.h"
+
 #include <commctrl.h>
 #include <richedit.h>
 
@@ -131,6 +133,37 @@ COLORREF richEditColorAt(HWND edit, int position)
     SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, memory.param(sizeof range));
     if (!memory.read(sizeof range, &format, sizeof format)) return CLR_INVALID;
     return format.crTextColor;
+}
+
+HWND findOwnedWindow(DWORD pid, HWND owner)
+{
+    struct Search {
+        DWORD pid;
+        HWND owner;
+        HWND found;
+    } search{pid, owner, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            DWORD windowPid = 0;
+            GetWindowThreadProcessId(window, &windowPid);
+            if (windowPid != s->pid || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner)
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string copiedText(HWND window)
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SendMessageTimeoutA(window, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+    return clipboardText();
 }
 
 }  // namespace corvane::testing

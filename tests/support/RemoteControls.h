@@ -19,6 +19,13 @@ HWND findChildOfClass(HWND parent, const char* className);
 // WM_GETTEXT: the whole text of a control (up to 64 KB).
 std::string controlText(HWND window);
 
+// A visible top-level window of process `pid` owned by `owner` (the notices
+// the main window opens); null when there is none.
+HWND findOwnedWindow(DWORD pid, HWND owner);
+// The lines of a notice: it copies them to the clipboard on WM_COPY, as a
+// message box does on Ctrl+C.
+std::string copiedText(HWND window);
+
 // Report list views.
 int listRowCount(HWND list);
 std::string listCell(HWND list, int row, int column);
