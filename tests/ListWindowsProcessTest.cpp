@@ -22,13 +22,20 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kExitCommand = 1004;
+constexpr int kEditPortCommand = 1008;
 constexpr int kDeletePortsCommand = 1009;
+constexpr int kCommMethodCommand = 1011;
 constexpr int kForceDisconnectCommand = 1012;
+constexpr int kEditAccountCommand = 1015;
+constexpr int kDeleteAccountsCommand = 1016;
 constexpr int kOpenCommWindowCommand = 1020;
 constexpr const char* kPortListTitle = "聴取ポート一覧";
 constexpr const char* kConnectionListTitle = "通信一覧";
 constexpr const char* kAccountListTitle = "アカウント一覧";
 constexpr const char* kDisconnectQuestion = "切断します。よろしいですか?";
+constexpr const char* kEditPortTitle = "聴取ポートの編集";
+constexpr const char* kEditAccountTitle = "アカウントの編集";
+constexpr const char* kShellMethodTitle = "通信方法 (シェル プログラム)";
 // "abc" as the server stores it.
 constexpr const char* kPasswordDigest = "114110144615637114";
 const std::string kPrompt = ">";
@@ -116,6 +123,17 @@ protected:
     }
 
     void checkStreams(int flagStdin, int flagStdout, COLORREF firstColour);
+
+    // The row whose first cell is `text`; -1 when there is none.
+    static int rowOf(HWND listView, const std::string& text)
+    {
+        for (int row = 0; row < listRowCount(listView); ++row) {
+            if (listCell(listView, row, 0) == text) return row;
+        }
+        return -1;
+    }
+
+    std::string log() { return folder.readFile("Corvd.log"); }
 
     ChildProcess* server = nullptr;
     HWND frame = nullptr;
@@ -416,4 +434,134 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
     }
     EXPECT_TRUE(waitUntil([&] { return listRowCount(connections) == kClients - cut; }, Deadline(60s)));
     exitServer(true);
+}
+
+namespace {
+
+// Presses a dialog's button and waits for the dialog to go.
+bool pressAndWait(HWND dialog, int button)
+{
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    return waitUntil([dialog] { return !IsWindow(dialog); });
+}
+
+std::string itemText(HWND dialog, int id)
+{
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+// The row commands act on the row the operator selected, not on the first
+// one: each dialog opens with the selected port's, account's or
+// connection's values, and what is changed there lands where it belongs.
+TEST_F(ListWindowsProcessTest, RowCommandsOpenTheDialogOfTheSelectedRow)
+{
+    const int stoppedPort = freeTcpPort();
+    startServer("(com=(policyLocal=(2) accounts=(i=(name=(alice) password=(" + std::string(kPasswordDigest) +
+                ")) i=(name=(bob) password=(" + kPasswordDigest + ")))) port=(i=(portNo=(" +
+                std::to_string(portNo = freeTcpPort()) + ") exitCmd=(bye7)) i=(portNo=(" +
+                std::to_string(stoppedPort) + ") stopF=(1))))");
+    HWND ports = list(kPortListTitle);
+    HWND accounts = list(kAccountListTitle);
+    HWND connections = list(kConnectionListTitle);
+    ASSERT_TRUE(ports && accounts && connections);
+    ASSERT_TRUE(waitUntil([&] { return listRowCount(ports) == 2 && listRowCount(accounts) == 2; }));
+
+    // The second port: its number comes up, and the new one is opened at
+    // its row.
+    const int row = rowOf(ports, std::to_string(stoppedPort));
+    ASSERT_GE(row, 0);
+    commandOnRows(ports, {row}, kEditPortCommand);
+    HWND dialog = findDialog(server->pid(), kEditPortTitle);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(itemText(dialog, 3001), std::to_string(stoppedPort));
+    const int movedPort = freeTcpPort();
+    SetDlgItemTextA(dialog, 3001, std::to_string(movedPort).c_str());
+    SendDlgItemMessageA(dialog, 3500, BM_SETCHECK, BST_UNCHECKED, 0);
+    ASSERT_TRUE(pressAndWait(dialog, IDOK));
+    EXPECT_TRUE(waitUntil([&] { return listCell(ports, row, 0) == std::to_string(movedPort); }));
+    EXPECT_TRUE(waitForPort(movedPort, Deadline(20s)));
+    EXPECT_EQ(rowOf(ports, std::to_string(stoppedPort)), -1);
+
+    // The second account: its name comes up, and its new home folder is
+    // shown in its row.
+    const int bob = rowOf(accounts, "bob");
+    ASSERT_GE(bob, 0);
+    commandOnRows(accounts, {bob}, kEditAccountCommand);
+    dialog = findDialog(server->pid(), kEditAccountTitle);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(itemText(dialog, 3001), "bob");
+    SetDlgItemTextA(dialog, 3004, "C:\\bobs");
+    ASSERT_TRUE(pressAndWait(dialog, IDOK));
+    EXPECT_TRUE(waitUntil([&] { return listCell(accounts, rowOf(accounts, "bob"), 1) == "C:\\bobs"; }));
+
+    // The live connection: its session's method, which it copied from the
+    // first port.
+    auto client = shellClient(true);
+    ASSERT_TRUE(waitUntil([&] { return listRowCount(connections) == 1; }));
+    commandOnRows(connections, {0}, kCommMethodCommand);
+    dialog = findDialog(server->pid(), kShellMethodTitle);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(itemText(dialog, 3000), "bye7");
+    ASSERT_TRUE(pressAndWait(dialog, IDCANCEL));
+
+    client.reset();
+    ASSERT_TRUE(waitUntil([&] { return listRowCount(connections) == 0; }));
+    exitServer(false);
+    const std::string saved = folder.readFile("Corvd.cfg");
+    EXPECT_NE(saved.find("portNo=(" + std::to_string(movedPort) + ")"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("portNo=(" + std::to_string(stoppedPort) + ")"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("bobs"), std::string::npos) << saved;
+}
+
+// The port and the account of a live session are deleted under it: the
+// session goes on with what it had, ends cleanly when its client leaves,
+// and nobody new gets in; the log tells the operator each step.
+TEST_F(ListWindowsProcessTest, DeletingThePortAndAccountOfALiveSessionLetsItFinish)
+{
+    startServer("(com=(policyLocal=(2) logF=(1) logFName=(Corvd.log) accounts=(i=(name=(alice) password=(" +
+                std::string(kPasswordDigest) + ") homeDir=(C:\\)))) port=(i=(portNo=(" +
+                std::to_string(portNo = freeTcpPort()) + "))))");
+    HWND ports = list(kPortListTitle);
+    HWND accounts = list(kAccountListTitle);
+    HWND connections = list(kConnectionListTitle);
+    ASSERT_TRUE(ports && accounts && connections);
+    auto client = shellClient(true);
+    ASSERT_TRUE(waitUntil([&] { return listRowCount(connections) == 1; }));
+
+    commandOnRows(ports, {0}, kDeletePortsCommand);
+    EXPECT_TRUE(dismissMessageBox(server->pid(), IDYES).has_value());
+    ASSERT_TRUE(waitUntil([&] { return listRowCount(ports) == 0; }));
+    commandOnRows(accounts, {0}, kDeleteAccountsCommand);
+    EXPECT_TRUE(dismissMessageBox(server->pid(), IDYES).has_value());
+    ASSERT_TRUE(waitUntil([&] { return listRowCount(accounts) == 0; }));
+
+    // The session still serves its client.
+    client->send("echo still7here\r\n");
+    std::string got = client->receiveUntil("still7here\r\n", Deadline(20s));
+    EXPECT_NE(got.find("still7here\r\n"), std::string::npos) << got;
+    EXPECT_EQ(listRowCount(connections), 1);
+    // Nobody new: the port is closed.
+    TcpClient late;
+    EXPECT_FALSE(late.connect(portNo, Deadline(2s)));
+
+    client->send("exit\r\n");
+    client->receiveUntilClosed(Deadline(20s));
+    EXPECT_TRUE(client->closedByPeer());
+    EXPECT_TRUE(waitUntil([&] { return listRowCount(connections) == 0; }));
+    exitServer(false);
+
+    const std::string port = std::to_string(portNo);
+    const std::string written = log();
+    const size_t closed = written.find("聴取ポート " + port + " 番を閉じました");
+    const size_t left = written.find("127.0.0.1 がポート " + port + " から切断しました");
+    ASSERT_NE(closed, std::string::npos) << written;
+    ASSERT_NE(left, std::string::npos) << written;
+    EXPECT_LT(closed, left) << written;
+    const std::string saved = folder.readFile("Corvd.cfg");
+    EXPECT_EQ(saved.find("alice"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("portNo=(" + port + ")"), std::string::npos) << saved;
 }
