@@ -229,23 +229,30 @@ TEST_F(LThreadTest, DestructorGivesUpOnAThreadThatIgnoresStop)
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(os, kGenerous)) << "the abandoned thread never ended";
 }
 
-// Notes when the thread it was made on has really gone: its destructor runs
-// on the thread's own exit path, after run has returned, and takes its time.
-struct SlowExit {
-    std::atomic<bool>* gone = nullptr;
-    ~SlowExit()
-    {
-        Sleep(300);
-        if (gone) *gone = true;
-    }
-};
-thread_local SlowExit tSlowExit;
+// A thread that asks for it takes 300 ms on its exit path, after its run
+// has returned: the loader calls this on every thread that ends. Plain
+// Win32 TLS, as the runtime's destructors of thread_local objects are not
+// dependable on a thread's way out under Wine.
+DWORD gSlowExitSlot = TlsAlloc();
+
+void NTAPI slowExit(PVOID, DWORD reason, PVOID)
+{
+    if (reason != DLL_THREAD_DETACH || gSlowExitSlot == TLS_OUT_OF_INDEXES) return;
+    auto* gone = static_cast<std::atomic<bool>*>(TlsGetValue(gSlowExitSlot));
+    if (!gone) return;
+    Sleep(300);
+    *gone = true;
+}
+
+extern "C" __attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK corvaneSlowExit = slowExit;
+
+void exitSlowly(std::atomic<bool>* gone) { TlsSetValue(gSlowExitSlot, gone); }
 
 TEST_F(LThreadTest, StopWaitsForTheThreadNotOnlyForItsRun)
 {
     std::atomic<bool> gone{false};
     FunctionThread thread([&](FunctionThread& self) {
-        tSlowExit.gone = &gone;
+        exitSlowly(&gone);
         LEvent never;
         waitLoop(self, never);
     });
@@ -265,7 +272,7 @@ TEST_F(LThreadTest, TheShutDownEndsSelfDeletingThreads)
         ~Waiting() override { deleted = true; }
         void run() override
         {
-            tSlowExit.gone = &gone;
+            exitSlowly(&gone);
             LEvent never;
             while (!stopRequested()) never.wait(-1);
         }
