@@ -168,8 +168,8 @@ int ConsoleRelay::run()
     r.errorReader->start();
 
     r.inputPump = std::make_unique<InputPump>(r.shared, *r.reader, r.interpreter, r.inputWriter.get(), r.keys.get());
-    r.outputPump = std::make_unique<OutputPump>(r.shared, *r.writer, r.outputReader.get(), kRelayOutput,
-                                                options_.readInterval);
+    r.outputPump =
+        std::make_unique<OutputPump>(r.shared, *r.writer, r.outputReader.get(), kRelayOutput, options_.readInterval);
     r.errorPump = std::make_unique<OutputPump>(r.shared, *r.writer, r.errorReader.get(), kRelayErrorOutput,
                                                options_.readInterval);
     r.inputPump->start();

@@ -61,7 +61,8 @@ KeyIdentity keyForByte(unsigned char byte)
     static const KeyIdentity* table = [] {
         static KeyIdentity keys[256];
         for (int c = 0; c < 256; ++c) keys[c] = {0, kKeyStateNone};
-        for (int c = 0x01; c <= 0x1A; ++c) keys[c] = {static_cast<WORD>(0x41 + c - 1), kKeyStateCtrl};  // Ctrl+A .. Ctrl+Z
+        for (int c = 0x01; c <= 0x1A; ++c)
+            keys[c] = {static_cast<WORD>(0x41 + c - 1), kKeyStateCtrl};  // Ctrl+A .. Ctrl+Z
         keys[0x1B] = {VK_ESCAPE, kKeyStateNone};
         keys[0x1C] = {VK_RIGHT, kKeyStateNone};
         keys[0x1D] = {VK_LEFT, kKeyStateNone};

@@ -32,8 +32,7 @@ public:
 
     // All borrowed. readInterval: how long, in ms, pending output may wait
     // for more before it is sent (0: at once).
-    OutputPump(RelayShared& shared, RelayTransferStream& writer, LStream* reader, const char* kind,
-               int readInterval);
+    OutputPump(RelayShared& shared, RelayTransferStream& writer, LStream* reader, const char* kind, int readInterval);
     ~OutputPump() override { stop(); }
 
     // Bytes read but not yet sent.

@@ -13,15 +13,15 @@ namespace corvane {
 struct RelayOptions {
     static constexpr int kDefaultReadInterval = 10;
 
-    LString channelPort;     // -cs
+    LString channelPort;  // -cs
     bool hasDirectory = false;
-    LString directory;       // -dir
+    LString directory;  // -dir
     bool hasExitCommand = false;
-    LString exitCommand;     // -exit
+    LString exitCommand;                      // -exit
     int readInterval = kDefaultReadInterval;  // -ri, ms
-    bool keyRecords = false;     // -krec
-    bool separateErrors = false; // -sse
-    LString commandLine;     // -cl
+    bool keyRecords = false;                  // -krec
+    bool separateErrors = false;              // -sse
+    LString commandLine;                      // -cl
 
     // 0 when the words make a complete command line, else the exit code
     // that says what is wrong (101 to 104). A value that is no number is

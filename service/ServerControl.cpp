@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char* kStartingLine = "実行ファイル %s を起動します";
 constexpr const char* kCannotStart = "本体 (%s) を起動できません";
-constexpr const char* kStartFailed =
-    "本体の起動に失敗しました。別のインスタンスが実行されていないか確認してください。";
+constexpr const char* kStartFailed = "本体の起動に失敗しました。別のインスタンスが実行されていないか確認してください。";
 constexpr const char* kStartedLine = "起動しました";
 constexpr const char* kWindowMissing = "本体のウィンドウが見つかりません";
 constexpr const char* kClosedLine = "本体を終了しました";

@@ -72,7 +72,8 @@ TEST_F(ConfigFileProcessTest, AFreshServerWritesItsConfigurationAndRewritesItUnc
              "\r\n   dcb=((COM1)(56000)(8)(0)(0)(0)(0)(0))\r\n",
          })
         EXPECT_NE(first.find(part), std::string::npos) << part;
-    std::string font = std::string("\r\n   fontStdin=(\r\n    typeFace=(") + kGothicShiftJis + ")\r\n    pointSize=(12)\r\n";
+    std::string font =
+        std::string("\r\n   fontStdin=(\r\n    typeFace=(") + kGothicShiftJis + ")\r\n    pointSize=(12)\r\n";
     EXPECT_NE(first.find(font), std::string::npos);
     const std::string end = "\r\n  )\r\n )\r\n)";  // record, port list, root; no line break after
     ASSERT_GE(first.size(), end.size());

@@ -197,8 +197,9 @@ TEST_F(ListWindowsProcessTest, PortListShowsEachKindAndAsksBeforeDeleting)
     EXPECT_EQ(dismissMessageBox(server->pid(), IDNO),
               std::optional<std::string>("選択されている 2 個のポートを削除します。よろしいですか?"));
     commandOnRows(ports, {2}, kDeletePortsCommand);
-    EXPECT_EQ(dismissMessageBox(server->pid(), IDYES),
-              std::optional<std::string>("ポート " + std::to_string(terminalPort) + " 番を削除します。よろしいですか?"));
+    EXPECT_EQ(
+        dismissMessageBox(server->pid(), IDYES),
+        std::optional<std::string>("ポート " + std::to_string(terminalPort) + " 番を削除します。よろしいですか?"));
     EXPECT_TRUE(waitUntil([&] { return listRowCount(ports) == 2; }));
     EXPECT_EQ(listCell(ports, 1, 0), std::to_string(stoppedPort));
     exitServer(false);
@@ -314,7 +315,8 @@ TEST_F(ListWindowsProcessTest, ReopeningAClosedCommunicationWindowGivesANewEmpty
     ASSERT_NE(window, nullptr);
     client->send("echo first\r\n");
     client->receiveUntil(kPrompt, Deadline(20s));
-    ASSERT_TRUE(waitUntil([&] { return controlText(findChildOfClass(window, "RICHEDIT")).find("first") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return controlText(findChildOfClass(window, "RICHEDIT")).find("first") != std::string::npos; }));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return !IsWindow(window); }));
@@ -365,7 +367,8 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
             // Operators' clients arrive one after another, not in one burst
             // of twenty relays starting at once.
             std::this_thread::sleep_for(i * 250ms);
-            if (!client->connect(portNo) || client->receiveUntil(kPrompt, Deadline(140s)).find(kPrompt) == std::string::npos) {
+            if (!client->connect(portNo) ||
+                client->receiveUntil(kPrompt, Deadline(140s)).find(kPrompt) == std::string::npos) {
                 ++missed[i];
                 return;
             }
@@ -389,7 +392,8 @@ TEST_F(ListWindowsProcessTest, TwentyBusyClientsWhileTheOperatorWorksTheWindows)
             }
         });
     }
-    bool allReady = waitUntil([&] { return ready == kClients && listRowCount(connections) == kClients; }, Deadline(150s));
+    bool allReady =
+        waitUntil([&] { return ready == kClients && listRowCount(connections) == kClients; }, Deadline(150s));
     EXPECT_TRUE(allReady) << ready << " clients ready";
 
     // About a minute of work (tests/LongTests.cmake gives the test time).
@@ -462,8 +466,8 @@ TEST_F(ListWindowsProcessTest, RowCommandsOpenTheDialogOfTheSelectedRow)
     const int stoppedPort = freeTcpPort();
     startServer("(com=(policyLocal=(2) accounts=(i=(name=(alice) password=(" + std::string(kPasswordDigest) +
                 ")) i=(name=(bob) password=(" + kPasswordDigest + ")))) port=(i=(portNo=(" +
-                std::to_string(portNo = freeTcpPort()) + ") exitCmd=(bye7)) i=(portNo=(" +
-                std::to_string(stoppedPort) + ") stopF=(1))))");
+                std::to_string(portNo = freeTcpPort()) + ") exitCmd=(bye7)) i=(portNo=(" + std::to_string(stoppedPort) +
+                ") stopF=(1))))");
     HWND ports = list(kPortListTitle);
     HWND accounts = list(kAccountListTitle);
     HWND connections = list(kConnectionListTitle);

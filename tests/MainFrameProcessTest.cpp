@@ -47,10 +47,7 @@ int occurrences(const std::string& text, const std::string& wanted)
     return n;
 }
 
-std::string connectedLine(int portNo)
-{
-    return "127.0.0.1 がポート " + std::to_string(portNo) + " に接続しました";
-}
+std::string connectedLine(int portNo) { return "127.0.0.1 がポート " + std::to_string(portNo) + " に接続しました"; }
 
 class MainFrameProcessTest : public ProgramTest {
 protected:
@@ -200,7 +197,7 @@ TEST_F(MainFrameProcessTest, MenuCommandsOpenTheirDialogs)
     };
     const Case cases[] = {
         {1003, "ログ ファイルの設定"}, {1007, "聴取ポートの追加"}, {1013, "保護の方針"},
-        {1014, "アカウントの追加"},   {1022, "バージョン情報"},
+        {1014, "アカウントの追加"},    {1022, "バージョン情報"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

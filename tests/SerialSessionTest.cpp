@@ -53,9 +53,8 @@ protected:
         portNo = freeTcpPort();
         ASSERT_NE(portNo, 0);
         folder.writeConfig("(com=(" + comKeys + " accounts=(i=(name=(alice) password=(" + kPasswordDigest +
-                           ")))) port=(i=(portNo=(" + std::to_string(portNo) +
-                           ") portType=(1) openWindowF=(0) dcb=((" + portName + ")" + line + ") " + portKeys +
-                           ")))");
+                           ")))) port=(i=(portNo=(" + std::to_string(portNo) + ") portType=(1) openWindowF=(0) dcb=((" +
+                           portName + ")" + line + ") " + portKeys + ")))");
         server = &startProgram("Corvd.exe");
         ASSERT_TRUE(client.connect(portNo));
     }
@@ -74,8 +73,7 @@ protected:
             std::string marker = "<ready" + std::to_string(attempt) + ">";
             cable->sendFromDevice(marker);
             got += client.receiveUntil(marker, Deadline(1s));
-            if (got.find(marker) != std::string::npos)
-                return got;
+            if (got.find(marker) != std::string::npos) return got;
         }
         ADD_FAILURE() << "the session did not start: " << got;
         return got;
@@ -126,8 +124,7 @@ TEST_F(SerialSessionTest, BytesCrossBothWaysAndCrNulReachesTheLineAsCr)
 
     // More than one pass carries in each direction, bytes unchanged.
     std::string block;
-    for (int i = 0; i < 600; ++i)
-        block += static_cast<char>('A' + i % 26);
+    for (int i = 0; i < 600; ++i) block += static_cast<char>('A' + i % 26);
     block += "|";
     ASSERT_TRUE(client.send(block));
     EXPECT_EQ(cable->receiveAtDevice("|", Deadline(20s)), block);
@@ -141,10 +138,7 @@ struct EchoCase {
     int com;
 };
 
-void PrintTo(const EchoCase& c, std::ostream* out)
-{
-    *out << "echoF=" << c.echoF;
-}
+void PrintTo(const EchoCase& c, std::ostream* out) { *out << "echoF=" << c.echoF; }
 
 class SerialEchoTest : public SerialSessionTest, public testing::WithParamInterface<EchoCase> {};
 
@@ -162,8 +156,7 @@ TEST_P(SerialEchoTest, ClientBytesComeBackOnlyWithEcho)
     EXPECT_EQ(got, GetParam().echoed ? "dial<answer>" : "<answer>");
 }
 
-INSTANTIATE_TEST_SUITE_P(EchoF, SerialEchoTest,
-                         testing::Values(EchoCase{"1", true, 43}, EchoCase{"0", false, 55}),
+INSTANTIATE_TEST_SUITE_P(EchoF, SerialEchoTest, testing::Values(EchoCase{"1", true, 43}, EchoCase{"0", false, 55}),
                          [](const testing::TestParamInfo<EchoCase>& info) {
                              return info.param.echoed ? std::string("On") : std::string("Off");
                          });
@@ -174,10 +167,7 @@ struct ZoneCase {
     int com;
 };
 
-void PrintTo(const ZoneCase& c, std::ostream* out)
-{
-    *out << c.comKeys;
-}
+void PrintTo(const ZoneCase& c, std::ostream* out) { *out << c.comKeys; }
 
 class SerialZoneTest : public SerialSessionTest, public testing::WithParamInterface<ZoneCase> {};
 
@@ -212,8 +202,14 @@ TEST_F(SerialSessionTest, TelnetCommandsStayOffTheLine)
     waitForSession();
     using namespace std::string_literals;
     // IAC IAC, IAC AYT, IAC NOP.
-    ASSERT_TRUE(client.send("a\xFF\xFF" "b\xFF\xF6" "c\xFF\xF1" "d|"s));
-    EXPECT_EQ(cable->receiveAtDevice("|", Deadline(10s)), "a\xFF" "bcd|"s);
+    ASSERT_TRUE(
+        client.send("a\xFF\xFF"
+                    "b\xFF\xF6"
+                    "c\xFF\xF1"
+                    "d|"s));
+    EXPECT_EQ(cable->receiveAtDevice("|", Deadline(10s)),
+              "a\xFF"
+              "bcd|"s);
     EXPECT_NE(client.receiveUntil("[yes]", Deadline(10s)).find("[yes]"), std::string::npos);
 }
 
@@ -259,8 +255,9 @@ TEST_F(SerialSessionTest, HangUpSendsTheEscapeAfterSilenceThenAth)
 {
     plugCable(49);
     constexpr auto guard = 1500ms;
-    startServer(cable->serverPortName(), "echoF=(0) modemHangupEsc=(1) modemHangupGuardTime=(1500) "
-                                         "modemHangupEscCode=(!2A)");
+    startServer(cable->serverPortName(),
+                "echoF=(0) modemHangupEsc=(1) modemHangupGuardTime=(1500) "
+                "modemHangupEscCode=(!2A)");
     waitForSession();
     Clock::time_point left = Clock::now();
     client.close();

@@ -71,7 +71,10 @@ protected:
 
     static void setText(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
     static void click(HWND dialog, int id) { SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0); }
-    static bool checked(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    static bool checked(HWND dialog, int id)
+    {
+        return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
 
     std::string config() { return folder.readFile("Corvd.cfg"); }
     std::string log() { return folder.readFile("Corvd.log"); }

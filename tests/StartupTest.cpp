@@ -15,10 +15,7 @@ constexpr DWORD alreadyRunningStatus = 2;
 using StartupTest = ProgramTest;
 
 // By the time the server shows its window it holds its lock.
-void waitForWindow(ChildProcess& server)
-{
-    ASSERT_NE(findTopLevelWindow(serverWindowClass, server.pid()), nullptr);
-}
+void waitForWindow(ChildProcess& server) { ASSERT_NE(findTopLevelWindow(serverWindowClass, server.pid()), nullptr); }
 
 }  // namespace
 

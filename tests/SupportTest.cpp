@@ -20,13 +20,12 @@ DWORD childOf(DWORD parent)
     entry.dwSize = sizeof entry;
     DWORD child = 0;
     for (BOOL more = Process32First(snapshot, &entry); more && !child; more = Process32Next(snapshot, &entry))
-        if (entry.th32ParentProcessID == parent)
-            child = entry.th32ProcessID;
+        if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
     CloseHandle(snapshot);
     return child;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ChildProcessTest, ReportsExitStatusAndKills)
 {
@@ -81,7 +80,7 @@ TEST(TcpClientTest, ExchangesBytesWithAListener)
     // A peer that greets in two pieces, echoes one chunk and hangs up.
     std::thread peer([listener] {
         SOCKET s = accept(listener, nullptr, nullptr);
-        if (s == INVALID_SOCKET) // the probe of waitForPort came first
+        if (s == INVALID_SOCKET)  // the probe of waitForPort came first
             return;
         closesocket(s);
         s = accept(listener, nullptr, nullptr);
@@ -89,8 +88,7 @@ TEST(TcpClientTest, ExchangesBytesWithAListener)
         send(s, "in: rest", 8, 0);
         char buffer[64];
         int got = recv(s, buffer, sizeof buffer, 0);
-        if (got > 0)
-            send(s, buffer, got, 0);
+        if (got > 0) send(s, buffer, got, 0);
         closesocket(s);
     });
 
@@ -122,8 +120,7 @@ TEST(FileBytesTest, FindsShiftJisTextOnlyAtCharacterBoundaries)
         {"起動", "\x4e\x93", false},
         {"", "起動", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(containsShiftJis(c.text, c.wanted), c.found) << c.wanted;
+    for (const Case& c : cases) EXPECT_EQ(containsShiftJis(c.text, c.wanted), c.found) << c.wanted;
 }
 
 TEST(TestFolderTest, HoldsTheProgramsAndGivenFiles)

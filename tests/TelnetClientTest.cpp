@@ -27,8 +27,7 @@ const std::string kNihongoUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
 int count(const std::string& text, const std::string& part)
 {
     int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
@@ -44,9 +43,14 @@ TEST_F(TelnetClientTest, CommandsInTheDataNeverReachTheShell)
     waitForShell();
     // a, AYT, b, a late WILL NAWS, c, then a window size that arrives in two
     // pieces, d.
-    client.send("echo a\xFF\xF6" "b\xFF\xFB\x1F" "c\xFF\xFA\x1F\x00"s);
+    client.send(
+        "echo a\xFF\xF6"
+        "b\xFF\xFB\x1F"
+        "c\xFF\xFA\x1F\x00"s);
     std::this_thread::sleep_for(300ms);
-    client.send("\x50\x00\x18\xFF\xF0" "d\r\n"s);
+    client.send(
+        "\x50\x00\x18\xFF\xF0"
+        "d\r\n"s);
     std::string out = client.receiveUntil("abcd", Deadline(20s));
     EXPECT_NE(out.find("abcd"), std::string::npos) << out;
     out += client.receiveUntil(kPrompt, Deadline(20s));

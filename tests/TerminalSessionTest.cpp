@@ -101,11 +101,13 @@ protected:
             ASSERT_TRUE(joiner.send(marker));
             bool joined = false;
             bool alone = false;
-            waitUntil([&] {
-                joined = owner.waitFor(marker, Deadline(200ms));
-                alone = !joined && occurrences(log(), connectedLine()) > connections;
-                return joined || alone;
-            }, Deadline(60s));
+            waitUntil(
+                [&] {
+                    joined = owner.waitFor(marker, Deadline(200ms));
+                    alone = !joined && occurrences(log(), connectedLine()) > connections;
+                    return joined || alone;
+                },
+                Deadline(60s));
             if (joined) return;
             ASSERT_TRUE(alone) << "the owner never had " << marker << ": " << owner.seen;
             std::cerr << marker << " came before the session could be joined; it comes again\n";
@@ -169,14 +171,14 @@ TEST_P(TerminalEchoTest, EachClientSeesTheOthersAndItselfOnlyWithEcho)
     EXPECT_EQ(c.saw("<c>"), row.echoThird) << c.seen;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, TerminalEchoTest,
-    testing::Values(EchoCase{"Defaults", "echoF=(1) echoF1=(0) echoF2=(0)", false, false, true},
-                    EchoCase{"OwnSettings", "echoF=(0) echoF1=(1) echoF2=(1)", true, true, false},
-                    EchoCase{"CopiedDefaults", "echoF=(1) copyDefault1=(1) copyDefault2=(1)", true, true, true},
-                    EchoCase{"FirstCopiesOnly", "echoF=(0) echoF1=(1) echoF2=(1) copyDefault1=(1)", false, true,
-                             false}),
-    [](const testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, TerminalEchoTest,
+                         testing::Values(EchoCase{"Defaults", "echoF=(1) echoF1=(0) echoF2=(0)", false, false, true},
+                                         EchoCase{"OwnSettings", "echoF=(0) echoF1=(1) echoF2=(1)", true, true, false},
+                                         EchoCase{"CopiedDefaults", "echoF=(1) copyDefault1=(1) copyDefault2=(1)", true,
+                                                  true, true},
+                                         EchoCase{"FirstCopiesOnly", "echoF=(0) echoF1=(1) echoF2=(1) copyDefault1=(1)",
+                                                  false, true, false}),
+                         [](const testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
 
 struct LineEndCase {
     const char* name;
@@ -298,17 +300,25 @@ public:
 
     bool connect(int port, const std::string& marker)
     {
-        std::string program = "use Socket qw(:all); alarm 300;\n"
-                              "socket(my $s, PF_INET, SOCK_STREAM, IPPROTO_TCP) or die;\n"
-                              "setsockopt($s, SOL_SOCKET, SO_RCVBUF, pack('i', 1024));\n"
-                              "setsockopt($s, IPPROTO_TCP, TCP_MAXSEG, pack('i', 88));\n"
-                              "connect($s, pack_sockaddr_in(" + std::to_string(port) +
-                              ", inet_aton('127.0.0.1'))) or die;\n"
-                              "syswrite($s, '" + marker + "');\n"
-                              "select(undef, undef, undef, 0.05) until -e '" + unixPath(go_) + "';\n"
-                              "open(my $out, '>', '" + unixPath(got_) + "') or die; binmode $out;\n"
-                              "$out->autoflush(1);\n"
-                              "while (sysread($s, my $chunk, 65536)) { print $out $chunk; }\n";
+        std::string program =
+            "use Socket qw(:all); alarm 300;\n"
+            "socket(my $s, PF_INET, SOCK_STREAM, IPPROTO_TCP) or die;\n"
+            "setsockopt($s, SOL_SOCKET, SO_RCVBUF, pack('i', 1024));\n"
+            "setsockopt($s, IPPROTO_TCP, TCP_MAXSEG, pack('i', 88));\n"
+            "connect($s, pack_sockaddr_in(" +
+            std::to_string(port) +
+            ", inet_aton('127.0.0.1'))) or die;\n"
+            "syswrite($s, '" +
+            marker +
+            "');\n"
+            "select(undef, undef, undef, 0.05) until -e '" +
+            unixPath(go_) +
+            "';\n"
+            "open(my $out, '>', '" +
+            unixPath(got_) +
+            "') or die; binmode $out;\n"
+            "$out->autoflush(1);\n"
+            "while (sysread($s, my $chunk, 65536)) { print $out $chunk; }\n";
         folder_.writeFile("silent.pl", program);
         return runUnixScript(folder_.path(), "perl '" + unixPath(folder_.file("silent.pl")) + "' &");
     }
@@ -411,19 +421,25 @@ TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
     }
     clients.clear();
 
-    ASSERT_TRUE(waitUntil([&] {
-        std::string all = log();
-        return occurrences(all, connectedLine()) == occurrences(all, disconnectedLine());
-    }, Deadline(20s))) << "a connection did not end";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::string all = log();
+            return occurrences(all, connectedLine()) == occurrences(all, disconnectedLine());
+        },
+        Deadline(20s)))
+        << "a connection did not end";
     // Wine keeps a few handles of its own when sockets come and go in
     // numbers; a socket left behind would show as several, and as a thread.
     int threadsAfter = 0, handlesAfter = 0;
-    EXPECT_TRUE(waitUntil([&] {
-        threadsAfter = threadCountOf(server->pid());
-        handlesAfter = handleCountOf(server->pid());
-        return threadsAfter <= threadsBefore && handlesAfter <= handlesBefore + kHandleSlack;
-    }, Deadline(20s))) << threadsBefore << " threads before, " << threadsAfter << " after; " << handlesBefore
-                       << " handles before, " << handlesAfter << " after " << step << " steps";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            threadsAfter = threadCountOf(server->pid());
+            handlesAfter = handleCountOf(server->pid());
+            return threadsAfter <= threadsBefore && handlesAfter <= handlesBefore + kHandleSlack;
+        },
+        Deadline(20s)))
+        << threadsBefore << " threads before, " << threadsAfter << " after; " << handlesBefore << " handles before, "
+        << handlesAfter << " after " << step << " steps";
 
     Terminal owner, other;
     open(owner);

@@ -43,9 +43,9 @@ TEST_F(RelayChannelTest, MessagesArriveUnchangedWhateverTheirBytes)
         LString("dir\r\n"),
         LString("(echo) (!21) !! )("),
         LString("\x01\x03\x1b\x7f\x80\xa0\xfd\xfe\xff", 9),
-        LString("漢字とカナ、表示"),     // trail bytes 0x5C, 0x7C and others
-        LString("\x81", 1),            // a lead byte at the end
-        LString("\x81)\x82", 3),       // a lead byte before a byte that is no trail
+        LString("漢字とカナ、表示"),  // trail bytes 0x5C, 0x7C and others
+        LString("\x81", 1),           // a lead byte at the end
+        LString("\x81)\x82", 3),      // a lead byte before a byte that is no trail
         allBytes(),
     };
     RelayTransferStream writer(sockets.server.get(), RelayTransferStream::kWriter);

@@ -121,7 +121,10 @@ public:
 
 protected:
     int elementCount() override { return value().count(); }
-    void writeElement(LTransferContext& context, int index) override { value().template get<T>(index)->transfer(context); }
+    void writeElement(LTransferContext& context, int index) override
+    {
+        value().template get<T>(index)->transfer(context);
+    }
     void readElement(LTransferContext& context) override
     {
         T* element = new T();

@@ -34,7 +34,7 @@ void enableBlockPooling();
 struct BlockStats {
     long long systemAllocations;  // blocks taken from the system one by one
     long long systemReleases;
-    long long chunks;             // 30000-byte chunks taken
+    long long chunks;  // 30000-byte chunks taken
 };
 BlockStats blockStats();
 

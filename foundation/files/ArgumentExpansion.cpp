@@ -76,8 +76,7 @@ bool readResponseFile(const char* name, LStringList& words)
         return false;
     }
     LString text;
-    while (file.read(text, kReadChunk) > 0) {
-    }
+    while (file.read(text, kReadChunk) > 0) {}
     splitResponseText(text, words);
     return true;
 }
@@ -182,8 +181,7 @@ void expandArguments(LStringList& arguments)
             reportedNoMatch = true;
         }
         arguments.removeAt(i);
-        for (int k = 0; k < paths.count(); ++k)
-            arguments.array().insertAt(i + k, new LString(paths.at(k)));
+        for (int k = 0; k < paths.count(); ++k) arguments.array().insertAt(i + k, new LString(paths.at(k)));
         i += paths.count();
     }
 }

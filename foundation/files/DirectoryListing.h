@@ -22,8 +22,8 @@ enum EntryClass {
 // Ordinary files, read-only or not.
 constexpr int kPlainFiles = kEntryFile | kEntryReadOnly | kEntryWritable | kEntryNotHidden | kEntryNotSystem;
 // Every directory, whatever its other attributes.
-constexpr int kAllDirectories = kEntryDirectory | kEntryReadOnly | kEntryWritable | kEntryHidden |
-                                kEntryNotHidden | kEntrySystem | kEntryNotSystem;
+constexpr int kAllDirectories =
+    kEntryDirectory | kEntryReadOnly | kEntryWritable | kEntryHidden | kEntryNotHidden | kEntrySystem | kEntryNotSystem;
 
 int entryClass(unsigned long attributes);
 

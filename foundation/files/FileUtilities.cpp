@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 constexpr int kCopyChunk = 1000;
 constexpr DWORD kDirectoryBuffer = 10000;
-}
+}  // namespace
 
 int fileKind(const char* path)
 {

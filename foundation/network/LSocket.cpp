@@ -291,8 +291,7 @@ uint32_t LSocket::localAddress(int* port)
     int result;
     {
         LLock lock(ioLock_);
-        result = !socket_.valid() ? SOCKET_ERROR
-                                      : getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+        result = !socket_.valid() ? SOCKET_ERROR : getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
     }
     if (result == SOCKET_ERROR) {
         if (port) *port = 0;

@@ -29,7 +29,7 @@ public:
     // windows.h in every file that includes it.
     using SocketHandle = SocketTraits::Value;
     static constexpr SocketHandle kNoSocket = SocketTraits::kNone;
-    static constexpr uint32_t kAnyAddress = 0;             // INADDR_ANY
+    static constexpr uint32_t kAnyAddress = 0;                // INADDR_ANY
     static constexpr uint32_t kLoopbackAddress = 0x7F000001;  // 127.0.0.1
 
     LSocket();

@@ -15,7 +15,7 @@
 namespace corvane {
 
 struct SocketTraits {
-    using Value = uintptr_t;  // SOCKET
+    using Value = uintptr_t;                   // SOCKET
     static constexpr Value kNone = ~Value(0);  // INVALID_SOCKET
     static Value none() { return kNone; }
     static bool valid(Value socket) { return socket != kNone; }

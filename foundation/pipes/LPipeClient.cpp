@@ -9,7 +9,7 @@ constexpr const char* kMailslotPrefix = "\\\\.\\mailslot\\";
 constexpr const char* kNamedPipePrefix = "\\\\.\\pipe\\";
 constexpr int kWriteAttempts = 10;
 constexpr DWORD kRetryPause = 100;  // milliseconds
-}
+}  // namespace
 
 LPipeClient::LPipeClient(const char* prefix, const char* name) : prefix_(prefix)
 {
@@ -22,7 +22,7 @@ bool LPipeClient::open(const char* name)
     LString full(prefix_);
     full.append(name ? name : "");
     handle_.attach(CreateFileA(full.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     return isOpen();
 }
 
@@ -33,8 +33,7 @@ int LPipeClient::write(const void* bytes, int count)
     if (!isOpen()) return count;
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
         DWORD written = 0;
-        if (WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr))
-            return static_cast<int>(written);
+        if (WriteFile(handle_, bytes, static_cast<DWORD>(count), &written, nullptr)) return static_cast<int>(written);
         Sleep(kRetryPause);
     }
     // The server is gone: stop trying, so later writes return at once.

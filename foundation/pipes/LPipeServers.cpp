@@ -9,7 +9,7 @@ constexpr const char* kMailslotPrefix = "\\\\.\\mailslot\\";
 constexpr const char* kNamedPipePrefix = "\\\\.\\pipe\\";
 constexpr DWORD kPipeBuffer = 10;
 constexpr DWORD kPipeTimeout = 100;  // milliseconds
-}
+}  // namespace
 
 LMailslotServer::LMailslotServer(const char* name)
 {
@@ -52,8 +52,8 @@ bool LNamedPipeServer::open(const char* name)
     LString full(kNamedPipePrefix);
     full.append(name ? name : "");
     handle_.attach(CreateNamedPipeA(full.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_WRITE_THROUGH,
-                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer,
-                               kPipeTimeout, nullptr));
+                                    PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBuffer, kPipeBuffer,
+                                    kPipeTimeout, nullptr));
     if (!isOpen()) {
         reportWindowsError("Cannot create named pipe server '%s'", full.c_str());
         return false;

@@ -99,8 +99,8 @@ bool LProcess::launch(const char* commandLine)
     ZeroMemory(&info, sizeof info);
     BOOL ok;
     if (userToken_) {
-        ok = CreateProcessAsUserA(userToken_, nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags,
-                                  nullptr, directory, &startup_, &info);
+        ok = CreateProcessAsUserA(userToken_, nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags, nullptr,
+                                  directory, &startup_, &info);
         startedAsUser_ = ok != FALSE;
     } else {
         ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles_, flags, nullptr, directory,

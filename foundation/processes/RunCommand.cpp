@@ -107,8 +107,7 @@ int runCommandCaptured(const char* commandLine, const char* directory, LString* 
     LFile result(kCaptureFile, 'r');
     if (!result.isOpen()) return kFailed;
     if (output) {
-        while (result.read(*output, 4096) > 0) {
-        }
+        while (result.read(*output, 4096) > 0) {}
     }
     result.close();
     DeleteFileA(kCaptureFile);

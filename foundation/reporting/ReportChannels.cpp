@@ -98,22 +98,22 @@ void printNotice(const char* format, ...)
     va_end(args);
 }
 
-#define CHANNEL_OPS(Name, member)                      \
-    void attach##Name(LStream* stream)                 \
-    {                                                  \
-        LLock library(libraryLock());                  \
-        channels().member.attach(stream);              \
-    }                                                  \
-    void detach##Name(LStream* stream)                 \
-    {                                                  \
-        LLock library(libraryLock());                  \
-        channels().member.detach(stream);              \
-    }                                                  \
-    void clear##Name()                                 \
-    {                                                  \
-        LLock library(libraryLock());                  \
-        channels().member.clear();                     \
-        /* clear() deleted the collector if it was there */ \
+#define CHANNEL_OPS(Name, member)                                                    \
+    void attach##Name(LStream* stream)                                               \
+    {                                                                                \
+        LLock library(libraryLock());                                                \
+        channels().member.attach(stream);                                            \
+    }                                                                                \
+    void detach##Name(LStream* stream)                                               \
+    {                                                                                \
+        LLock library(libraryLock());                                                \
+        channels().member.detach(stream);                                            \
+    }                                                                                \
+    void clear##Name()                                                               \
+    {                                                                                \
+        LLock library(libraryLock());                                                \
+        channels().member.clear();                                                   \
+        /* clear() deleted the collector if it was there */                          \
         if (&channels().member == &channels().error) channels().collector = nullptr; \
     }
 

@@ -47,8 +47,9 @@ LSerialSettings::LSerialSettings(const char* portName) : portName(portName ? por
 void LSerialSettings::transfer(LTransferContext& context)
 {
     LString name = portName;
-    int values[7] = {static_cast<int>(dcb.BaudRate), dcb.ByteSize, dcb.Parity, static_cast<int>(dcb.fParity),
-                     dcb.StopBits, static_cast<int>(dcb.fOutX), static_cast<int>(dcb.fInX)};
+    int values[7] = {static_cast<int>(dcb.BaudRate), dcb.ByteSize, dcb.Parity,
+                     static_cast<int>(dcb.fParity),  dcb.StopBits, static_cast<int>(dcb.fOutX),
+                     static_cast<int>(dcb.fInX)};
     if (!context.beginTuple()) return;
     context.transferText(name);
     for (int& v : values) context.transferInt(v);
@@ -64,10 +65,7 @@ void LSerialSettings::transfer(LTransferContext& context)
     dcb.fInX = values[6] ? 1 : 0;
 }
 
-void LSerialSettings::setCommConfigPrompt(CommConfigPrompt prompt)
-{
-    commConfigPrompt = prompt;
-}
+void LSerialSettings::setCommConfigPrompt(CommConfigPrompt prompt) { commConfigPrompt = prompt; }
 
 int LSerialSettings::configDialog(HWND owner)
 {

@@ -68,8 +68,7 @@ void LBufferedStream::ungetc(int c)
 
 void LBufferedStream::skipLine()
 {
-    for (int c = getc(); c >= 0 && c != '\n'; c = getc()) {
-    }
+    for (int c = getc(); c >= 0 && c != '\n'; c = getc()) {}
 }
 
 void LBufferedStream::skipSet(const char* set, LString* collect)
@@ -110,8 +109,7 @@ void LBufferedStream::readAll(LString& destination)
     if (inPos_ < in_.length()) destination.append(in_.data() + inPos_, in_.length() - inPos_);
     inPos_ = in_.length();
     if (inner_)
-        while (inner_->read(destination, readChunk_) > 0) {
-        }
+        while (inner_->read(destination, readChunk_) > 0) {}
     flags_ |= kEndOfInput;
 }
 

@@ -9,7 +9,7 @@ namespace corvane {
 class LBufferedStream : public LObject {
 public:
     enum Flags {
-        kKeepWrites = 4,    // hold written data until flush or close
+        kKeepWrites = 4,  // hold written data until flush or close
         kPendingOutput = 16,
         kEndOfInput = 32,
     };

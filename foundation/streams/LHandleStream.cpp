@@ -77,10 +77,7 @@ void LHandleStream::close() { handle_.close(); }
 
 void LHandleStream::wrap(HANDLE handle) { handle_.attach(handle); }
 
-LFile::LFile(const char* name, char mode, bool report)
-{
-    open(name, mode, report);
-}
+LFile::LFile(const char* name, char mode, bool report) { open(name, mode, report); }
 
 LFile::~LFile() = default;
 
@@ -102,9 +99,7 @@ bool LFile::open(const char* name, char mode, bool report)
         access_ = GENERIC_WRITE;
         disposition_ = OPEN_ALWAYS;
         break;
-    default:
-        reportError("internal : file");
-        break;
+    default: reportError("internal : file"); break;
     }
     if (!name || !*name) return false;
     close();

@@ -15,10 +15,24 @@ namespace corvane {
 class LStream : public LObject {
 public:
     // maximum < 0: the class's default amount. Returns the bytes appended.
-    virtual int read(LString& destination, int maximum = -1) { (void)destination; (void)maximum; return 0; }
-    virtual int write(const void* bytes, int count = -1) { (void)bytes; (void)count; return 0; }
+    virtual int read(LString& destination, int maximum = -1)
+    {
+        (void)destination;
+        (void)maximum;
+        return 0;
+    }
+    virtual int write(const void* bytes, int count = -1)
+    {
+        (void)bytes;
+        (void)count;
+        return 0;
+    }
     // position < 0: the end. Returns the new position or -1.
-    virtual long seek(long position) { (void)position; return 0; }
+    virtual long seek(long position)
+    {
+        (void)position;
+        return 0;
+    }
     virtual long tell() { return 0; }
     virtual void flush() {}
     virtual bool isOpen() { return false; }

@@ -7,7 +7,7 @@ namespace corvane {
 
 class LStringStream : public LStream {
 public:
-    LStringStream();  // owns a string of its own
+    LStringStream();                          // owns a string of its own
     explicit LStringStream(LString* target);  // borrows target
     ~LStringStream() override;
     LStringStream(const LStringStream&) = delete;

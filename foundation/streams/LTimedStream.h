@@ -13,7 +13,9 @@ namespace corvane {
 class LTimedStream : public LStream {
 public:
     explicit LTimedStream(LStream* inner, const LStopSource* abort = nullptr, int timeout = 5000)
-        : inner_(inner), abort_(abort), timeout_(timeout) {}
+        : inner_(inner), abort_(abort), timeout_(timeout)
+    {
+    }
 
     int read(LString& destination, int maximum = -1) override;
     int write(const void* bytes, int count = -1) override;
@@ -27,8 +29,8 @@ public:
 private:
     template <class Step> int retry(Step step, HANDLE waitOn);
 
-    LStream* inner_;             // borrowed
-    const LStopSource* abort_;   // borrowed, may be null
+    LStream* inner_;            // borrowed
+    const LStopSource* abort_;  // borrowed, may be null
     int timeout_;
 };
 

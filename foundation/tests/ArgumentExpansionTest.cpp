@@ -61,8 +61,7 @@ protected:
 TEST_F(ArgumentExpansionTest, APatternBecomesTheSortedPlainFilesThatMatch)
 {
     CapturedErrors errors;
-    EXPECT_EQ(expand({"first", "~\\*.txt", "-x", "last"}),
-              in("first|~\\a.txt|~\\b.txt|~\\r.txt|-x|last|"));
+    EXPECT_EQ(expand({"first", "~\\*.txt", "-x", "last"}), in("first|~\\a.txt|~\\b.txt|~\\r.txt|-x|last|"));
     EXPECT_TRUE(errors.empty()) << errors.text();
 }
 
@@ -104,8 +103,9 @@ TEST_F(ArgumentExpansionTest, OptionsAndQuestionMarks)
 
 TEST_F(ArgumentExpansionTest, AResponseFileGivesItsWords)
 {
-    const char content[] = "one \"two words\" 'it''s'\r\n\t\"say \"\"hi\"\"\" ''\nthree\x1A"
-                           "four @nested";
+    const char content[] =
+        "one \"two words\" 'it''s'\r\n\t\"say \"\"hi\"\"\" ''\nthree\x1A"
+        "four @nested";
     LString response = folder_.writeFile("args.rsp", content);
     CapturedErrors errors;
     const char* words = "one|two words|it's|say \"hi\"||three|four|@nested|";

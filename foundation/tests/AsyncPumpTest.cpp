@@ -169,8 +169,7 @@ TEST(LAsyncWriterTest, IntoAPipeInOrder)
         taken += n;
     }
     LString got;
-    while (got.length() < 3000 && pipe.read(got, 3000 - got.length()) > 0) {
-    }
+    while (got.length() < 3000 && pipe.read(got, 3000 - got.length()) > 0) {}
     EXPECT_EQ(got, sent);
 }
 

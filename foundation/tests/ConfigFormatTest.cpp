@@ -205,8 +205,15 @@ struct NumberCase {
 TEST(ConfigFormat, ReadsNumbers)
 {
     const NumberCase ints[] = {
-        {"12", 12}, {" 12", 12}, {"-5", -5}, {"+3", 3}, {"", 0}, {"12x", 2147483647}, {"x", 2147483647},
-        {"12 ", 2147483647}, {"99999999999", 2147483647},
+        {"12", 12},
+        {" 12", 12},
+        {"-5", -5},
+        {"+3", 3},
+        {"", 0},
+        {"12x", 2147483647},
+        {"x", 2147483647},
+        {"12 ", 2147483647},
+        {"99999999999", 2147483647},
     };
     for (const NumberCase& c : ints) {
         Inner target;
@@ -251,15 +258,15 @@ struct DamagedCase {
 TEST(ConfigFormat, StopsAtTheFirstErrorAndKeepsWhatCameBefore)
 {
     const DamagedCase cases[] = {
-        {"(number=(5) text=(x) widths=(i=(3)) ", true, 5, "x", 3},             // no closing parenthesis
-        {"(number=(5) text=(x", true, 5, "abc", 2},                           // cut inside a value
-        {"(number=(5) text=x) widths=(i=(3)))", true, 5, "abc", 2},           // value without parentheses
+        {"(number=(5) text=(x) widths=(i=(3)) ", true, 5, "x", 3},   // no closing parenthesis
+        {"(number=(5) text=(x", true, 5, "abc", 2},                  // cut inside a value
+        {"(number=(5) text=x) widths=(i=(3)))", true, 5, "abc", 2},  // value without parentheses
         {"(number=(5) widths=(i=(3) i=4) text=(x))", true, 5, "abc", 3},
         {"(number=(5) line=((COM3)(9600)(8)) text=(x))", true, 5, "abc", 2},  // tuple too short
         {"number=(5)", true, 7, "abc", 2},                                    // no root group
         {"", true, 7, "abc", 2},
-        {"(=(5) number=(6))", true, 7, "abc", 2},                             // empty key
-        {"(number=(5))) text=(x)", false, 5, "abc", 2},                       // text after the end is not read
+        {"(=(5) number=(6))", true, 7, "abc", 2},        // empty key
+        {"(number=(5))) text=(x)", false, 5, "abc", 2},  // text after the end is not read
     };
     for (const DamagedCase& c : cases) {
         Sample target;
@@ -314,7 +321,8 @@ TEST(ConfigFormat, SurvivesRandomAndMutatedInput)
             }
         } else {
             bytes.resize(random() % 200);
-            for (char& b : bytes) b = round % 4 == 1 ? static_cast<char>(random() % 256) : alphabet[random() % (sizeof alphabet - 1)];
+            for (char& b : bytes)
+                b = round % 4 == 1 ? static_cast<char>(random() % 256) : alphabet[random() % (sizeof alphabet - 1)];
         }
         Sample target;
         readFromText(bytes.data(), static_cast<int>(bytes.size()), target);

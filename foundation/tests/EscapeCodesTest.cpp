@@ -27,11 +27,11 @@ TEST(DecodeEscapes, TurnsEscapesIntoBytes)
     const DecodeCase cases[] = {
         {"\\x1B\\x4F\\x52", "\x1B\x4F\x52"},
         {"\\x1B4F52", "\x1B\x4F\x52"},
-        {"\\x41\"42", "A42"},            // the quote ends the hexadecimal run
+        {"\\x41\"42", "A42"},                    // the quote ends the hexadecimal run
         {"\\x123", std::string("\x12\x03", 2)},  // a last single digit is a byte of its own
         {"\\101", "A"},
         {"\\0", std::string(1, '\0')},
-        {"\\1234", "S4"},                // at most three octal digits
+        {"\\1234", "S4"},                   // at most three octal digits
         {"\\777", std::string(1, '\xFF')},  // modulo 256
         {"\\\"\\'\\?\\\\", "\"'?\\"},
         {"\\a\\b\\f\\n\\r\\t\\v", "\x07\x08\x0C\x0A\x0D\x09\x0B"},
@@ -106,9 +106,9 @@ TEST(EncodeEscapes, DecodingGivesBackEveryByteSequence)
 TEST(WidthConversion, MapsFullWidthToHalfWidth)
 {
     const int pairs[][2] = {
-        {0x8260, 0x41}, {0x8279, 0x5A}, {0x8281, 0x61}, {0x824F, 0x30}, {0x8258, 0x39},
-        {0x8140, 0x20}, {0x8149, 0x21}, {0x818F, 0x5C}, {0x8197, 0x40}, {0x816A, 0x29},
-        {0x8141, 0x8141}, {0x81AF, 0x81AF}, {0x8259, 0x8259}, {0x41, 0x41}, {0x889F, 0x889F},
+        {0x8260, 0x41},   {0x8279, 0x5A},   {0x8281, 0x61},   {0x824F, 0x30}, {0x8258, 0x39},
+        {0x8140, 0x20},   {0x8149, 0x21},   {0x818F, 0x5C},   {0x8197, 0x40}, {0x816A, 0x29},
+        {0x8141, 0x8141}, {0x81AF, 0x81AF}, {0x8259, 0x8259}, {0x41, 0x41},   {0x889F, 0x889F},
     };
     for (const auto& p : pairs) EXPECT_EQ(toHalfWidth(p[0]), p[1]) << std::hex << p[0];
 }

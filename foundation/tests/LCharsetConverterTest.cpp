@@ -49,7 +49,9 @@ TEST(LCharsetConverter, ACharacterSplitAcrossPiecesArrivesWhole)
 TEST(LCharsetConverter, InvalidInputBecomesAQuestionMarkAndDoesNotStall)
 {
     LCharsetConverter converter(LCharsetConverter::kUtf8ToShiftJis);
-    std::string out = run(converter, "a\xFF" "b");
+    std::string out = run(converter,
+                          "a\xFF"
+                          "b");
     EXPECT_EQ(out.front(), 'a');
     EXPECT_EQ(out.back(), 'b');
     EXPECT_EQ(converter.pending(), 0);

@@ -15,8 +15,7 @@ using testing::TempFolder;
 LString readAll(LStream& stream)
 {
     LString all;
-    while (stream.read(all, 100) > 0) {
-    }
+    while (stream.read(all, 100) > 0) {}
     return all;
 }
 

@@ -32,8 +32,7 @@ using LSocketTest = testing::LeakCheckedTest;
 LString readAll(LSocket& socket, int count)
 {
     LString got;
-    while (got.length() < count && socket.read(got, count - got.length()) > 0) {
-    }
+    while (got.length() < count && socket.read(got, count - got.length()) > 0) {}
     return got;
 }
 
@@ -325,8 +324,8 @@ TEST(HostAddressTest, ResolvesDottedAddressesAndNames)
         const char* host;
         uint32_t address;
     } cases[] = {
-        {"127.0.0.1", kLoopback}, {"10.1.2.3", 0x0A010203}, {"localhost", kLoopback},
-        {"", 0},                  {"999.0.0.1", 0},         {"1.2.3", 0x01020003},
+        {"127.0.0.1", kLoopback}, {"10.1.2.3", 0x0A010203}, {"localhost", kLoopback}, {"", 0},
+        {"999.0.0.1", 0},         {"1.2.3", 0x01020003},
     };
     for (const Case& c : cases) EXPECT_EQ(c.address, resolveHost(c.host)) << c.host;
     EXPECT_EQ(0, winsockUserCount());

@@ -71,7 +71,7 @@ TEST(BlockAllocator, SizeClassesAndPooling)
         int total;
         int index;
     } cases[] = {
-        {7, 12, 3}, {9, 16, 4}, {60, 64, 16}, {61, 80, 21}, {252, 256, 32},
+        {7, 12, 3},     {9, 16, 4},       {60, 64, 16},     {61, 80, 21},     {252, 256, 32},
         {253, 320, 37}, {1020, 1024, 48}, {1021, 1280, 53}, {4092, 4096, 64}, {4093, 8192, -1},
     };
     for (const Case& c : cases) {
@@ -267,8 +267,8 @@ TEST(LStringNumbers, ParsingAndGrouping)
         int base;
         int value;
     } cases[] = {
-        {"12", 10, 12}, {"-7", 10, -7}, {"12x", 10, LString::kIntFailure}, {"", 10, 0},
-        {"ff", 16, 255}, {" 1", 10, 1}, {"1 ", 10, LString::kIntFailure},
+        {"12", 10, 12},  {"-7", 10, -7}, {"12x", 10, LString::kIntFailure}, {"", 10, 0},
+        {"ff", 16, 255}, {" 1", 10, 1},  {"1 ", 10, LString::kIntFailure},
     };
     for (const Case& c : cases) EXPECT_EQ(LString(c.text).toInt(c.base), c.value) << c.text;
     EXPECT_EQ(LString("4294967295").toUInt(), 4294967295u);

@@ -46,10 +46,7 @@ void waitLoop(FunctionThread& self, LEvent& event, std::atomic<int>* passes = nu
 // The operating-system thread of a thread the test is about to abandon, to
 // see that, once released, it gets out on its own: the object that would
 // have waited for it is gone.
-LHandle openThread(const LThread& thread)
-{
-    return LHandle(OpenThread(SYNCHRONIZE, FALSE, thread.threadId()));
-}
+LHandle openThread(const LThread& thread) { return LHandle(OpenThread(SYNCHRONIZE, FALSE, thread.threadId())); }
 
 TEST_F(LThreadTest, StopEndsAnInfiniteWaitAtOnce)
 {

@@ -68,8 +68,8 @@ TEST(PathNamesTest, ReplaceExtension)
         const char* result;
     };
     const Case cases[] = {
-        {"a.txt", "log", "a.log"},     {"a", "log", "a.log"},          {"a.", "log", "a.log"},
-        {"a.txt", ".log", "a.log"},    {"a", ".log", "a.log"},         {"dir.x\\a", "b", "dir.x\\a.b"},
+        {"a.txt", "log", "a.log"},     {"a", "log", "a.log"},       {"a.", "log", "a.log"},
+        {"a.txt", ".log", "a.log"},    {"a", ".log", "a.log"},      {"dir.x\\a", "b", "dir.x\\a.b"},
         {"x\\a.b.c", "d", "x\\a.b.d"}, {"ソ.txt", "cfg", "ソ.cfg"},
     };
     for (const Case& c : cases) {
@@ -115,12 +115,8 @@ TEST(PathNamesTest, MakeRelative)
         const char* after;
     };
     const Case cases[] = {
-        {"C:\\a\\b", "C:\\a", 0, "b\\"},
-        {"c:\\A\\b", "C:\\a\\", 0, "b\\"},
-        {"C:\\a", "C:\\a", 0, ""},
-        {"D:\\q", "C:\\a", 0, "D:\\q\\"},
-        {"C:\\ab\\c", "C:\\a", 0, "C:\\ab\\c\\"},
-        {"x\\y", "C:\\", 1, "x\\y"},
+        {"C:\\a\\b", "C:\\a", 0, "b\\"},  {"c:\\A\\b", "C:\\a\\", 0, "b\\"},        {"C:\\a", "C:\\a", 0, ""},
+        {"D:\\q", "C:\\a", 0, "D:\\q\\"}, {"C:\\ab\\c", "C:\\a", 0, "C:\\ab\\c\\"}, {"x\\y", "C:\\", 1, "x\\y"},
     };
     for (const Case& c : cases) {
         LString path(c.path);
@@ -153,11 +149,8 @@ TEST(PathNamesTest, MakePathFillsTheMissingParts)
         const char* result;
     };
     const Case cases[] = {
-        {"x.log", "C:\\logs\\x.log"},
-        {"D:\\tmp\\", "D:\\tmp\\Corvd.log"},
-        {"D:\\tmp\\y.log", "D:\\tmp\\y.log"},
-        {"", "C:\\logs\\Corvd.log"},
-        {"sub\\y.log", "sub\\y.log"},
+        {"x.log", "C:\\logs\\x.log"}, {"D:\\tmp\\", "D:\\tmp\\Corvd.log"}, {"D:\\tmp\\y.log", "D:\\tmp\\y.log"},
+        {"", "C:\\logs\\Corvd.log"},  {"sub\\y.log", "sub\\y.log"},
     };
     for (const Case& c : cases) {
         LString path;
@@ -223,9 +216,9 @@ TEST(CommandLine, AnArgumentComesBackAsOneWordByteForByte)
     const char* words[] = {
         "plain",
         "C:\\Documents and Settings\\taro",
-        "C:\\with blank\\",          // a trailing backslash
-        "Z:\\tmp\\作業 表\\ソ",      // trail bytes 0x5C, a blank between
-        "echo \"bye\" now",          // quotes inside
+        "C:\\with blank\\",      // a trailing backslash
+        "Z:\\tmp\\作業 表\\ソ",  // trail bytes 0x5C, a blank between
+        "echo \"bye\" now",      // quotes inside
         "\"",
         "",
         "tab\there",

@@ -32,10 +32,7 @@ DCB withoutStoredMembers(DCB dcb)
     return dcb;
 }
 
-bool sameBytes(const DCB& a, const DCB& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool sameBytes(const DCB& a, const DCB& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(SerialSettingsTest, ReadingARecordTakesOnlyTheStoredMembers)
 {
@@ -124,15 +121,10 @@ TEST(SerialPortTest, DevicePathsReachEveryComPort)
         const char* name;
         const char* path;
     } cases[] = {
-        {"COM1", "\\\\.\\COM1"},
-        {"com12", "\\\\.\\com12"},
-        {"\\\\.\\COM3", "\\\\.\\COM3"},
-        {"COM", "COM"},
-        {"COMX", "COMX"},
-        {"", ""},
+        {"COM1", "\\\\.\\COM1"}, {"com12", "\\\\.\\com12"}, {"\\\\.\\COM3", "\\\\.\\COM3"},
+        {"COM", "COM"},          {"COMX", "COMX"},          {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(LSerialPort::devicePath(c.name).c_str(), c.path) << c.name;
+    for (const Case& c : cases) EXPECT_STREQ(LSerialPort::devicePath(c.name).c_str(), c.path) << c.name;
 }
 
 TEST(SerialPortTest, NoNameOrNoSuchPortOpensNothingAndSaysNothing)

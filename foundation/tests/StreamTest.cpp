@@ -152,7 +152,10 @@ TEST(LTimedStream, GivesUpOnStopClosedOrTimeout)
 
 TEST(LBufferedStream, ReadsAcrossChunksWithPushBack)
 {
-    TrickleStream inner("ab\x95\x5C" "c\r\nd\re", 3);
+    TrickleStream inner(
+        "ab\x95\x5C"
+        "c\r\nd\re",
+        3);
     LBufferedStream in(&inner);
     in.setReadChunk(3);
     EXPECT_EQ(in.getc(), 'a');
@@ -240,10 +243,12 @@ TEST(LPtrArray, InsertRemoveAndSort)
     EXPECT_EQ(a.at(0), &v[0]);
     EXPECT_EQ(a.at(5), nullptr);
     int order = 1;  // context passed through
-    a.sort([](const void* x, const void* y, void* ctx) {
-        int d = *static_cast<const int*>(x) - *static_cast<const int*>(y);
-        return d * *static_cast<int*>(ctx);
-    }, &order);
+    a.sort(
+        [](const void* x, const void* y, void* ctx) {
+            int d = *static_cast<const int*>(x) - *static_cast<const int*>(y);
+            return d * *static_cast<int*>(ctx);
+        },
+        &order);
     int expected[5] = {1, 3, 5, 7, 9};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(*a.get<int>(i), expected[i]);
 }
@@ -254,9 +259,9 @@ TEST(LPtrArray, SortsLargeArraysWithDuplicates)
     for (int i = 0; i < 2000; ++i) values[i] = (i * 7919) % 97;
     LPtrArray a;
     for (int& x : values) a.append(&x);
-    a.sort([](const void* x, const void* y, void*) {
-        return *static_cast<const int*>(x) - *static_cast<const int*>(y);
-    }, nullptr);
+    a.sort(
+        [](const void* x, const void* y, void*) { return *static_cast<const int*>(x) - *static_cast<const int*>(y); },
+        nullptr);
     for (int i = 1; i < a.count(); ++i) ASSERT_LE(*a.get<int>(i - 1), *a.get<int>(i));
 }
 

@@ -82,9 +82,9 @@ TEST(LDateTimeTest, ParseReadsDatesAndTimesOverTheCurrentValues)
         {"10:75", 0, makeTime(1999, 12, 31, 10, 75, 59, 500)},  // no carrying
         {"12:30 2024/05/17", 0, makeTime(2024, 5, 17, 12, 30, 59, 500)},
         {"", 0, start},
-        {"12", 1, start},           // a lone number
+        {"12", 1, start},             // a lone number
         {"2024/05/17 12", 1, start},  // the time has no separator
-        {"1/2/3/4", 1, start},      // four date numbers
+        {"1/2/3/4", 1, start},        // four date numbers
         {"1:2:3:4", 1, start},
         {"12.30", 1, start},
         {"99999/1/1", 1, start},  // too large for the field
@@ -178,18 +178,9 @@ TEST(LDurationTest, ParseAddsToTheValue)
         int seconds;  // starting from 10
     };
     const Case cases[] = {
-        {"", 0, 10},
-        {"45", 0, 55},
-        {"1w", 0, 604810},
-        {"1d 2h", 0, 93610},
-        {"1D2H3M4S", 0, 93794},
-        {"1,000s", 0, 1010},
-        {"1h30", 0, 3640},
-        {"h", 1, 10},
-        {"5x", 1, 10},
-        {"-5s", 1, 10},
-        {"1h2q", 1, 10},
-        {"99999999999", 1, 10},
+        {"", 0, 10},         {"45", 0, 55},          {"1w", 0, 604810}, {"1d 2h", 0, 93610}, {"1D2H3M4S", 0, 93794},
+        {"1,000s", 0, 1010}, {"1h30", 0, 3640},      {"h", 1, 10},      {"5x", 1, 10},       {"-5s", 1, 10},
+        {"1h2q", 1, 10},     {"99999999999", 1, 10},
     };
     for (const Case& c : cases) {
         LDuration d;
@@ -206,8 +197,13 @@ TEST(LDurationTest, FormatWritesOnlyTheUnitsThatAreThere)
         const char* text;
     };
     const Case cases[] = {
-        {86400 + 3600 + 60 + 1, "1d1h1m1s"}, {60, "1m"}, {0, ""},     {59, "59s"},
-        {2 * 86400 + 5, "2d5s"},             {3600, "1h"}, {-30, ""},
+        {86400 + 3600 + 60 + 1, "1d1h1m1s"},
+        {60, "1m"},
+        {0, ""},
+        {59, "59s"},
+        {2 * 86400 + 5, "2d5s"},
+        {3600, "1h"},
+        {-30, ""},
     };
     for (const Case& c : cases) {
         LString text(">");
@@ -237,18 +233,12 @@ TEST(LByteSizeTest, ParseSize)
         uint64_t bytes;  // starting from 7
     };
     const Case cases[] = {
-        {"12K", 0, 12288},
-        {"12k", 0, 12288},
-        {"1,536", 0, 1536},
-        {"007", 0, 7},
-        {"3 M", 0, 3u << 20},
-        {"2G", 0, 2ull << 30},
-        {"4K ", 0, 4096},
-        {"1000000000000", 0, 1000000ull << 20},  // thousands of a unit count as the next
-        {"", 0, 0},
-        {"5X", 1, 7},
-        {"5KB", 1, 7},
-        {"1000000000000G", 1, 7},
+        {"12K", 0, 12288},    {"12k", 0, 12288},
+        {"1,536", 0, 1536},   {"007", 0, 7},
+        {"3 M", 0, 3u << 20}, {"2G", 0, 2ull << 30},
+        {"4K ", 0, 4096},     {"1000000000000", 0, 1000000ull << 20},  // thousands of a unit count as the next
+        {"", 0, 0},           {"5X", 1, 7},
+        {"5KB", 1, 7},        {"1000000000000G", 1, 7},
     };
     for (const Case& c : cases) {
         LByteSize size(7);
@@ -264,15 +254,9 @@ TEST(LByteSizeTest, FormatSize)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},
-        {1536, "1,536"},
-        {2048, "2K"},
-        {1048576, "1M"},
-        {1000 * 1024, "1,000K"},
-        {1234567, "1,234,567"},
-        {5ull << 30, "5G"},
-        {1ull << 40, "1X"},
-        {(1ull << 32) + 1024, "4,194,305K"},
+        {0, "0"},           {1536, "1,536"},         {2048, "2K"},
+        {1048576, "1M"},    {1000 * 1024, "1,000K"}, {1234567, "1,234,567"},
+        {5ull << 30, "5G"}, {1ull << 40, "1X"},      {(1ull << 32) + 1024, "4,194,305K"},
     };
     for (const Case& c : cases) {
         LString text;

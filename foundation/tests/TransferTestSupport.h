@@ -30,6 +30,9 @@ inline int readFromText(const char* text, int n, LObject& object)
     return context.errors;
 }
 
-inline int readFromText(const LString& text, LObject& object) { return readFromText(text.data(), text.length(), object); }
+inline int readFromText(const LString& text, LObject& object)
+{
+    return readFromText(text.data(), text.length(), object);
+}
 
 }  // namespace corvane::testing

@@ -82,9 +82,6 @@ void quicksort(LPtrArray& a, int lo, int hi, LPtrArray::Compare compare, void* c
 
 }  // namespace
 
-void LPtrArray::sort(Compare compare, void* context)
-{
-    quicksort(*this, 0, count() - 1, compare, context);
-}
+void LPtrArray::sort(Compare compare, void* context) { quicksort(*this, 0, count() - 1, compare, context); }
 
 }  // namespace corvane

@@ -49,7 +49,11 @@ public:
     int count() const { return items_.count(); }
     LString& at(int i) const { return *items_.get<LString>(i); }
     void append(const char* text, int n = -1) { items_.append(new LString(text, n)); }
-    void removeAt(int i) { delete items_.get<LString>(i); items_.removeAt(i); }
+    void removeAt(int i)
+    {
+        delete items_.get<LString>(i);
+        items_.removeAt(i);
+    }
     void clear() { items_.deleteAll<LString>(); }
     LPtrArray& array() { return items_; }
 

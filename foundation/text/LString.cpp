@@ -29,10 +29,7 @@ int foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 }  // namespace
 
-LString::LString() : data_(nullptr), capacity_(0), length_(0)
-{
-    reserve(kInitialRoom, false);
-}
+LString::LString() : data_(nullptr), capacity_(0), length_(0) { reserve(kInitialRoom, false); }
 
 LString::LString(const char* text, int n) : LString() { assign(text, n); }
 

@@ -8,9 +8,9 @@ namespace corvane {
 class LTextFilter : public LStream {
 public:
     enum Flags {
-        kLfToCrlf = 1,   // write: LF not preceded by CR becomes CR LF
-        kFinalLf = 2,    // write: every text ends with LF
-        kCrToLf = 4,     // read: CR not followed by LF becomes LF
+        kLfToCrlf = 1,  // write: LF not preceded by CR becomes CR LF
+        kFinalLf = 2,   // write: every text ends with LF
+        kCrToLf = 4,    // read: CR not followed by LF becomes LF
     };
     LTextFilter(LStream* target, int flags) : target_(target), flags_(flags) {}
 

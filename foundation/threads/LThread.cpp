@@ -84,7 +84,6 @@ void addDeparting(HANDLE thread)
     departing.emplace_back(thread);
 }
 
-
 }  // namespace
 
 struct LThread::StartBlock {
@@ -265,8 +264,7 @@ unsigned __stdcall LThread::entry(void* block)
     // finds a self-deleting thread in one place or the other.
     if (start->selfDelete) {
         HANDLE own = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &own, SYNCHRONIZE, FALSE,
-                            0))
+        if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &own, SYNCHRONIZE, FALSE, 0))
             addDeparting(own);  // owned by the list from here on
     }
     if (unregisterThread(thread, id)) thread->finish();

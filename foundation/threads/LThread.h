@@ -85,9 +85,9 @@ private:
 
     mutable LCriticalSection lock_;  // guards start, stop, kill and the end of the thread
     LEvent wake_;
-    LHandle thread_;                 // of the last start, until that thread has ended
-    DWORD startedId_ = 0;            // of the thread thread_ designates
-    bool running_ = false;           // until run returns
+    LHandle thread_;        // of the last start, until that thread has ended
+    DWORD startedId_ = 0;   // of the thread thread_ designates
+    bool running_ = false;  // until run returns
     std::atomic<DWORD> threadId_{0};
     bool selfDelete_ = false;
     std::atomic<bool> stopFlag_{false};

@@ -9,7 +9,7 @@ constexpr int kMaxDigits = 9;
 constexpr int kUnitCount = 4;  // bytes, K, M, G
 constexpr uint32_t kLargestHigh = 0x3FFFFF;
 constexpr const char* kUnitLetters = " KMGXXXXX";
-}
+}  // namespace
 
 uint64_t LByteSize::value() const
 {

@@ -20,8 +20,14 @@ int compareField(int a, int b, int unset)
 }  // namespace
 
 LDateTime::LDateTime(const SYSTEMTIME& time)
-    : year(time.wYear), month(time.wMonth), dayOfWeek(time.wDayOfWeek), day(time.wDay), hour(time.wHour),
-      minute(time.wMinute), second(time.wSecond), milliseconds(time.wMilliseconds)
+    : year(time.wYear),
+      month(time.wMonth),
+      dayOfWeek(time.wDayOfWeek),
+      day(time.wDay),
+      hour(time.wHour),
+      minute(time.wMinute),
+      second(time.wSecond),
+      milliseconds(time.wMilliseconds)
 {
 }
 
@@ -104,8 +110,7 @@ int LDateTime::parse(const char* text)
         result.month = static_cast<uint16_t>(dates[1]);
         result.day = static_cast<uint16_t>(dates[2]);
         break;
-    default:
-        break;
+    default: break;
     }
     uint16_t* timeFields[kMaxNumbers] = {&result.hour, &result.minute, &result.second};
     for (int k = 0; k < timeCount; ++k) *timeFields[k] = static_cast<uint16_t>(times[k]);
@@ -115,8 +120,12 @@ int LDateTime::parse(const char* text)
 
 int LDateTime::compare(const LDateTime& other) const
 {
-    const int pairs[][2] = {{year, other.year},         {month, other.month},   {day, other.day},
-                            {hour, other.hour},         {minute, other.minute}, {second, other.second},
+    const int pairs[][2] = {{year, other.year},
+                            {month, other.month},
+                            {day, other.day},
+                            {hour, other.hour},
+                            {minute, other.minute},
+                            {second, other.second},
                             {milliseconds, other.milliseconds}};
     for (int k = 0; k < 7; ++k) {
         int unset = k < 3 ? 0 : kUnsetTime;

@@ -252,8 +252,8 @@ void CommunicationWindow::queue(const char* bytes, int n, const LFont* font)
     joinSplitCharacters(text, font);
     int length = text.length();
     if (length == 0) return;
-    bool joins = !pending_.empty() && (font ? pending_.back().hasFont && sameFont(pending_.back().font, *font)
-                                            : !pending_.back().hasFont);
+    bool joins = !pending_.empty() &&
+                 (font ? pending_.back().hasFont && sameFont(pending_.back().font, *font) : !pending_.back().hasFont);
     if (!joins) {
         pending_.emplace_back();
         pending_.back().hasFont = font != nullptr;

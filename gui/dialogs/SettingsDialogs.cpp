@@ -185,7 +185,8 @@ bool runCommMethodDialog(HWND owner, PortRecord& record, bool portDefaults)
         new LCheckItem(dialog, 4001, record.crlfCnvF);
         auto* same1 = new LCheckItem(dialog, 3100, record.copyDefault1);
         auto* same2 = new LCheckItem(dialog, 3200, record.copyDefault2);
-        LDialogItem* first[] = {new LCheckItem(dialog, 3101, record.echoF1), new LCheckItem(dialog, 3102, record.flag1st),
+        LDialogItem* first[] = {new LCheckItem(dialog, 3101, record.echoF1),
+                                new LCheckItem(dialog, 3102, record.flag1st),
                                 new LFontButton(dialog, 3103, record.font1st)};
         LDialogItem* second[] = {new LCheckItem(dialog, 3201, record.echoF2),
                                  new LCheckItem(dialog, 3202, record.flag2nd),

@@ -28,7 +28,10 @@ bool parseSubnetMask(const char* text, uint32_t& mask)
     uint32_t value = 0;
     for (int i = 0; i < 8; ++i) {
         char c = text[i];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                           : -1;
         if (digit < 0) return false;
         value = value << 4 | static_cast<uint32_t>(digit);
     }

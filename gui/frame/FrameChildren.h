@@ -64,7 +64,11 @@ public:
     //
     // The port of the first selected row of the port list, and that row's
     // position (where the edited port's row goes back).
-    virtual ListenPort* firstSelectedPort(int* row) { (void)row; return nullptr; }
+    virtual ListenPort* firstSelectedPort(int* row)
+    {
+        (void)row;
+        return nullptr;
+    }
     // The account of the first selected row of the account list.
     virtual AccountRecord* firstSelectedAccount() { return nullptr; }
     // The connection of the connection list's row when exactly one is
@@ -73,18 +77,29 @@ public:
     virtual Connection* selectedConnection() { return nullptr; }
     // The connection a communication window shows; null when `window` is
     // not one.
-    virtual Connection* connectionOf(LWindow* commWindow) { (void)commWindow; return nullptr; }
+    virtual Connection* connectionOf(LWindow* commWindow)
+    {
+        (void)commWindow;
+        return nullptr;
+    }
 
     // The rows, as ServerWindow offers them to the server (see there); any
     // thread.
-    virtual void showPort(ListenPort& port, bool listening, int position) { (void)port, (void)listening, (void)position; }
+    virtual void showPort(ListenPort& port, bool listening, int position)
+    {
+        (void)port, (void)listening, (void)position;
+    }
     virtual void removePort(ListenPort& port) { (void)port; }
     virtual void addConnection(Connection& connection) { (void)connection; }
     virtual void removeConnection(Connection& connection) { (void)connection; }
     virtual void updateCounters(Connection& connection, int which) { (void)connection, (void)which; }
     // A communication window for the connection (it registers itself with
     // MainFrame::registerCommWindow); null when there is none to offer.
-    virtual ConnectionWindow* createCommWindow(Connection& connection) { (void)connection; return nullptr; }
+    virtual ConnectionWindow* createCommWindow(Connection& connection)
+    {
+        (void)connection;
+        return nullptr;
+    }
 };
 
 using FrameChildrenFactory = FrameChildren* (*)(MainFrame& frame);

@@ -66,16 +66,24 @@ struct HelpEntry {
 };
 
 constexpr HelpEntry kMenuHelp[] = {
-    {kToTrayCommand, 1007},         {kRestoreFromTrayCommand, 1007},
-    {kLogFileCommand, 1005},        {kInstallServiceCommand, 1008},
-    {kAddPortCommand, 1001},        {kEditPortCommand, 1001},
-    {kDeletePortsCommand, 1001},    {kCommMethodCommand, 1002},
-    {kForceDisconnectCommand, 1009}, {kPolicyCommand, 1003},
-    {kAddAccountCommand, 1004},     {kEditAccountCommand, 1004},
-    {kDeleteAccountsCommand, 1004}, {kShowPortListCommand, kPortListHelpContext},
+    {kToTrayCommand, 1007},
+    {kRestoreFromTrayCommand, 1007},
+    {kLogFileCommand, 1005},
+    {kInstallServiceCommand, 1008},
+    {kAddPortCommand, 1001},
+    {kEditPortCommand, 1001},
+    {kDeletePortsCommand, 1001},
+    {kCommMethodCommand, 1002},
+    {kForceDisconnectCommand, 1009},
+    {kPolicyCommand, 1003},
+    {kAddAccountCommand, 1004},
+    {kEditAccountCommand, 1004},
+    {kDeleteAccountsCommand, 1004},
+    {kShowPortListCommand, kPortListHelpContext},
     {kShowConnectionListCommand, kConnectionListHelpContext},
     {kShowAccountListCommand, kAccountListHelpContext},
-    {kOpenCommWindowCommand, 1012}, {kAboutCommand, 1014},
+    {kOpenCommWindowCommand, 1012},
+    {kAboutCommand, 1014},
 };
 
 bool isServiceItem(int id) { return id == kInstallServiceCommand || id == kRemoveServiceCommand; }

@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kTitle = "アカウント一覧";
 constexpr ListWindow::Column kColumns[] = {
-    {"アカウント", false}, {"ホーム ディレクトリ", false}, {"初期コマンド", false},
+    {"アカウント", false},
+    {"ホーム ディレクトリ", false},
+    {"初期コマンド", false},
 };
 constexpr const char* kDeleteOneQuestion = "アカウント %s を削除します。よろしいですか?";
 constexpr const char* kDeleteManyQuestion = "選択されている %d 個のアカウントを削除します。よろしいですか?";

@@ -32,8 +32,13 @@ int compareText(const LString& a, const LString& b)
 
 ListWindow::ListWindow(MainFrame& frame, const char* title, const Column* columns, int columnCount,
                        LWindowPlacement& placement, LIntArray& widths, LCriticalSection& layoutLock)
-    : frame_(frame), columns_(columns), columnCount_(columnCount < kMaxColumns ? columnCount : kMaxColumns),
-      placement_(placement), widths_(widths), layoutLock_(layoutLock), descending_(columnCount_, false)
+    : frame_(frame),
+      columns_(columns),
+      columnCount_(columnCount < kMaxColumns ? columnCount : kMaxColumns),
+      placement_(placement),
+      widths_(widths),
+      layoutLock_(layoutLock),
+      descending_(columnCount_, false)
 {
     setTitle(title);
 }
@@ -132,15 +137,9 @@ int ListWindow::onNotify(int controlId, NMHDR* header)
         else if (key->wVKey == 'C' && GetKeyState(VK_CONTROL) < 0) sendToFrame(kCopyCommand);
         return 0;
     }
-    case NM_DBLCLK:
-        onDoubleClick(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem >= 0);
-        return 0;
-    case NM_RCLICK:
-        showContextMenu(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem >= 0);
-        return 0;
-    case LVN_COLUMNCLICK:
-        sortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
-        return 0;
+    case NM_DBLCLK: onDoubleClick(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem >= 0); return 0;
+    case NM_RCLICK: showContextMenu(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem >= 0); return 0;
+    case LVN_COLUMNCLICK: sortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem); return 0;
     }
     return 1;
 }
@@ -154,8 +153,7 @@ void ListWindow::sendToFrame(int command)
 // menu opens becomes the active one first.
 void ListWindow::showContextMenu(bool onRow)
 {
-    if (frame_.mdiClient())
-        SendMessageA(frame_.mdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle()), 0);
+    if (frame_.mdiClient()) SendMessageA(frame_.mdiClient(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle()), 0);
     LMenu menu(LMenu::kPopup);
     fillContextMenu(menu, selectedCount(), onRow);
     menu.trackPopup(frame_.handle());

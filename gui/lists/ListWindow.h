@@ -45,8 +45,8 @@ public:
     // The window's layout lives in the configuration: `placement` and the
     // saved `widths` (position by position) are read now and written back
     // by saveLayout, under `layoutLock`.
-    ListWindow(MainFrame& frame, const char* title, const Column* columns, int columnCount,
-               LWindowPlacement& placement, LIntArray& widths, LCriticalSection& layoutLock);
+    ListWindow(MainFrame& frame, const char* title, const Column* columns, int columnCount, LWindowPlacement& placement,
+               LIntArray& widths, LCriticalSection& layoutLock);
     ~ListWindow() override;
 
     // Creates the window, shown or hidden as it was saved. GUI thread.

@@ -152,7 +152,10 @@ void ServerLists::destroyLists()
 
 void ServerLists::refillAccounts() { accounts_->refill(); }
 
-void ServerLists::showPort(ListenPort& port, bool listening, int position) { ports_->showPort(port, listening, position); }
+void ServerLists::showPort(ListenPort& port, bool listening, int position)
+{
+    ports_->showPort(port, listening, position);
+}
 
 void ServerLists::removePort(ListenPort& port) { ports_->removePort(port); }
 

@@ -54,8 +54,7 @@ protected:
     {
         frame.reset();
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
     }
 
     LWindowPlacement placement;
@@ -71,8 +70,7 @@ TEST_F(MainFrameTest, IsTheFindableMainWindowPlacedFromItsRecord)
     // Found by its class, as the service wrapper finds it (other tests may
     // run a server of their own meanwhile).
     HWND found = nullptr;
-    while ((found = FindWindowExA(nullptr, found, "CorvaneD9909", nullptr)) && found != window) {
-    }
+    while ((found = FindWindowExA(nullptr, found, "CorvaneD9909", nullptr)) && found != window) {}
     EXPECT_EQ(found, window);
     EXPECT_EQ(mainWindowHandle(), window);
     EXPECT_EQ(mainFrame(), frame.get());

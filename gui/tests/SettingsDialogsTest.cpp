@@ -26,8 +26,8 @@ TEST(SettingsValidation, PortNumbers)
         const char* text;
         bool valid;
         int value;
-    } cases[] = {{"23", true, 23}, {"  23", true, 23}, {"", true, 0}, {"+80", true, 80},
-                 {"23x", false, 0}, {"x", false, 0},   {"23 ", false, 0}, {"99999999999", false, 0}};
+    } cases[] = {{"23", true, 23},  {"  23", true, 23}, {"", true, 0},     {"+80", true, 80},
+                 {"23x", false, 0}, {"x", false, 0},    {"23 ", false, 0}, {"99999999999", false, 0}};
     for (const auto& c : cases) {
         int value = -1;
         EXPECT_EQ(parsePortNumber(c.text, value), c.valid) << c.text;
@@ -55,8 +55,7 @@ protected:
     void SetUp() override { setApplicationTitle(kBoxCaption); }
 
     // Runs `dialog` on this thread while `user` acts on another.
-    template <typename Dialog>
-    bool runWith(Dialog dialog, const std::function<void()>& user)
+    template <typename Dialog> bool runWith(Dialog dialog, const std::function<void()>& user)
     {
         std::thread player(user);
         bool result = dialog();

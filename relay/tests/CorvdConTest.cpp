@@ -116,7 +116,8 @@ TEST_P(CorvdConModeTest, InputIsAnsweredWithOutput)
     EXPECT_TRUE(relay.waitForOutput("relay-out\r\n")) << relay.received(kRelayOutput).c_str() << relay.log().c_str();
     ASSERT_TRUE(type("echo relay-err 1>&2"));
     const char* errorKind = GetParam().separateErrors ? kRelayErrorOutput : kRelayOutput;
-    EXPECT_TRUE(relay.waitForOutput("relay-err", errorKind)) << relay.received(kRelayOutput).c_str() << relay.log().c_str();
+    EXPECT_TRUE(relay.waitForOutput("relay-err", errorKind))
+        << relay.received(kRelayOutput).c_str() << relay.log().c_str();
     if (!GetParam().separateErrors) {
         EXPECT_TRUE(relay.received(kRelayErrorOutput).empty()) << relay.received(kRelayErrorOutput).c_str();
     }
@@ -145,8 +146,7 @@ TEST_P(CorvdConModeTest, AnInterpreterThatExitsEndsTheRelayWithoutTheExitCommand
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CorvdConModeTest,
-                         ::testing::Values(Mode{false, false}, Mode{false, true}, Mode{true, false},
-                                           Mode{true, true}),
+                         ::testing::Values(Mode{false, false}, Mode{false, true}, Mode{true, false}, Mode{true, true}),
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              return std::string(info.param.keyRecords ? "Keys" : "Pipe") +
                                     (info.param.separateErrors ? "Sse" : "");

@@ -34,18 +34,18 @@ TEST_P(InterpreterEndTest, StepsUntilTheInterpreterHasGone)
     EXPECT_EQ(interpreter.steps(), c.steps);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, InterpreterEndTest,
-    ::testing::Values(
-        EndCase{"exit", true, "newline exit", kRelayNormalEnd},
-        EndCase{"ctrl-break", true, "newline exit ctrl-break", kRelayNormalEnd},
-        EndCase{"ctrl-c", true, "newline exit ctrl-break ctrl-c", kRelayNormalEnd},
-        EndCase{"kill", true, "newline exit ctrl-break ctrl-c newline exit kill", kRelayNormalEnd},
-        EndCase{nullptr, true, "newline exit ctrl-break ctrl-c newline exit kill", kRelayInterpreterSurvived},
-        // Never seen running: the exit command and the termination in any
-        // case.
-        EndCase{"exit", false, "newline exit kill", kRelayNormalEnd},
-        EndCase{nullptr, false, "newline exit kill", kRelayInterpreterSurvived}));
+INSTANTIATE_TEST_SUITE_P(Sequences, InterpreterEndTest,
+                         ::testing::Values(EndCase{"exit", true, "newline exit", kRelayNormalEnd},
+                                           EndCase{"ctrl-break", true, "newline exit ctrl-break", kRelayNormalEnd},
+                                           EndCase{"ctrl-c", true, "newline exit ctrl-break ctrl-c", kRelayNormalEnd},
+                                           EndCase{"kill", true, "newline exit ctrl-break ctrl-c newline exit kill",
+                                                   kRelayNormalEnd},
+                                           EndCase{nullptr, true, "newline exit ctrl-break ctrl-c newline exit kill",
+                                                   kRelayInterpreterSurvived},
+                                           // Never seen running: the exit command and the termination in any
+                                           // case.
+                                           EndCase{"exit", false, "newline exit kill", kRelayNormalEnd},
+                                           EndCase{nullptr, false, "newline exit kill", kRelayInterpreterSurvived}));
 
 TEST(InterpreterEndNoCommandTest, WithoutAnExitCommandNothingIsTyped)
 {

@@ -14,20 +14,47 @@ struct KeyCase {
 TEST(KeyInjectorTest, EachByteHasItsKeyOnAJapaneseKeyboard)
 {
     const KeyCase cases[] = {
-        {0x01, 'A', kKeyStateCtrl},  {0x0D, 'M', kKeyStateCtrl}, {0x1A, 'Z', kKeyStateCtrl},
-        {0x1B, VK_ESCAPE, 0},        {0x1C, VK_RIGHT, 0},        {0x1D, VK_LEFT, 0},
-        {0x1E, VK_UP, 0},            {0x1F, VK_DOWN, 0},         {' ', VK_SPACE, 0},
-        {'!', '1', kKeyStateShift},  {'"', '2', kKeyStateShift}, {'\'', '7', kKeyStateShift},
-        {')', '9', kKeyStateShift},  {'*', 0xBA, kKeyStateShift}, {'+', 0xBB, kKeyStateShift},
-        {',', 0xBC, 0},              {'/', 0xBF, 0},             {'0', '0', 0},
-        {'9', '9', 0},               {':', 0xBA, 0},             {';', 0xBB, 0},
-        {'<', 0xBC, kKeyStateShift}, {'?', 0xBF, kKeyStateShift}, {'@', 0xC0, 0},
-        {'A', 'A', 0},               {'Z', 'Z', 0},              {'[', 0xDB, 0},
-        {'\\', 0xDC, 0},             {'^', 0xDE, 0},             {'_', 0xE2, kKeyStateShift},
-        {'`', 0xC0, kKeyStateShift}, {'a', 'A', kKeyStateShift}, {'z', 'Z', kKeyStateShift},
-        {'{', 0xDB, kKeyStateShift}, {'~', 0xDE, kKeyStateShift}, {0x7F, 0xE2, kKeyStateShift},
-        {0x00, 0, 0},                {0x80, 0, 0},               {0x82, 0, 0},
-        {0xB1, 0, 0},                {0xFF, 0, 0},
+        {0x01, 'A', kKeyStateCtrl},
+        {0x0D, 'M', kKeyStateCtrl},
+        {0x1A, 'Z', kKeyStateCtrl},
+        {0x1B, VK_ESCAPE, 0},
+        {0x1C, VK_RIGHT, 0},
+        {0x1D, VK_LEFT, 0},
+        {0x1E, VK_UP, 0},
+        {0x1F, VK_DOWN, 0},
+        {' ', VK_SPACE, 0},
+        {'!', '1', kKeyStateShift},
+        {'"', '2', kKeyStateShift},
+        {'\'', '7', kKeyStateShift},
+        {')', '9', kKeyStateShift},
+        {'*', 0xBA, kKeyStateShift},
+        {'+', 0xBB, kKeyStateShift},
+        {',', 0xBC, 0},
+        {'/', 0xBF, 0},
+        {'0', '0', 0},
+        {'9', '9', 0},
+        {':', 0xBA, 0},
+        {';', 0xBB, 0},
+        {'<', 0xBC, kKeyStateShift},
+        {'?', 0xBF, kKeyStateShift},
+        {'@', 0xC0, 0},
+        {'A', 'A', 0},
+        {'Z', 'Z', 0},
+        {'[', 0xDB, 0},
+        {'\\', 0xDC, 0},
+        {'^', 0xDE, 0},
+        {'_', 0xE2, kKeyStateShift},
+        {'`', 0xC0, kKeyStateShift},
+        {'a', 'A', kKeyStateShift},
+        {'z', 'Z', kKeyStateShift},
+        {'{', 0xDB, kKeyStateShift},
+        {'~', 0xDE, kKeyStateShift},
+        {0x7F, 0xE2, kKeyStateShift},
+        {0x00, 0, 0},
+        {0x80, 0, 0},
+        {0x82, 0, 0},
+        {0xB1, 0, 0},
+        {0xFF, 0, 0},
     };
     for (const KeyCase& c : cases) {
         KeyIdentity key = keyForByte(c.byte);
@@ -39,10 +66,8 @@ TEST(KeyInjectorTest, EachByteHasItsKeyOnAJapaneseKeyboard)
 TEST(KeyInjectorTest, SmallLettersAndCarriageReturnBecomeShiftedKeysAndCtrlM)
 {
     LString typed("dir\r");
-    const KeyCase expected[] = {{'d', 'D', kKeyStateShift},
-                                {'i', 'I', kKeyStateShift},
-                                {'r', 'R', kKeyStateShift},
-                                {'\r', 'M', kKeyStateCtrl}};
+    const KeyCase expected[] = {
+        {'d', 'D', kKeyStateShift}, {'i', 'I', kKeyStateShift}, {'r', 'R', kKeyStateShift}, {'\r', 'M', kKeyStateCtrl}};
     int pos = 0;
     for (const KeyCase& e : expected) {
         INPUT_RECORD records[4];

@@ -140,8 +140,7 @@ struct OutputPath {
     bool next(LString& data)
     {
         LString kind;
-        return waitUntil([&] { return messageReady(*reader); }) && reader->receive(kind, data) &&
-               kind == kRelayOutput;
+        return waitUntil([&] { return messageReady(*reader); }) && reader->receive(kind, data) && kind == kRelayOutput;
     }
     ~OutputPath()
     {

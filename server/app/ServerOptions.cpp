@@ -10,7 +10,8 @@ constexpr const char* kInvalidArgument = "コマンドライン引数が不正�
 
 bool isCfgOption(const LString& word)
 {
-    return (word.charAt(0) == '-' || word.charAt(0) == '/') && LString(word.c_str() + 1).compare("cfg", LString::kNoCase) == 0;
+    return (word.charAt(0) == '-' || word.charAt(0) == '/') &&
+           LString(word.c_str() + 1).compare("cfg", LString::kNoCase) == 0;
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ public:
     // bring their controls up to date on the GUI thread).
     //
     // A listen port's row, at `position` (-1: at the end).
-    virtual void showPort(ListenPort& port, bool listening, int position) { (void)port, (void)listening, (void)position; }
+    virtual void showPort(ListenPort& port, bool listening, int position)
+    {
+        (void)port, (void)listening, (void)position;
+    }
     virtual void removePort(ListenPort& port) { (void)port; }
     virtual void removeConnection(Connection& connection) { (void)connection; }
     // A connection that passed its access check gets its row.
@@ -53,7 +56,11 @@ public:
     virtual void refillAccounts() {}
     // A new communication window showing the connection, which owns the
     // object; null when the frame has none to offer. GUI thread.
-    virtual ConnectionWindow* createCommWindow(Connection& connection) { (void)connection; return nullptr; }
+    virtual ConnectionWindow* createCommWindow(Connection& connection)
+    {
+        (void)connection;
+        return nullptr;
+    }
 };
 
 // Creates and shows the main window, placed from (and later storing into)

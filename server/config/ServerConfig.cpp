@@ -24,7 +24,10 @@ public:
 
 protected:
     int elementCount() override { return ports_.count(); }
-    void writeElement(LTransferContext& context, int index) override { ports_.get<PortRecord>(index)->transfer(context); }
+    void writeElement(LTransferContext& context, int index) override
+    {
+        ports_.get<PortRecord>(index)->transfer(context);
+    }
     void readElement(LTransferContext& context) override
     {
         PortRecord* record = new PortRecord(platform_);

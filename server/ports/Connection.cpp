@@ -57,8 +57,15 @@ bool Connection::create(LSocket* socket, PortRecord& source, ServerConfig& confi
 
 Connection::Connection(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
                        uint32_t peerAddress)
-    : config_(config), configShare_(config.weak_from_this().lock()), sourceId_(source.id.value()), localAddress_(localAddress), settings_(new Settings),
-      record_(new PortRecord), peerAddress_(peerAddress), socket_(socket), firstSocket_(socket)
+    : config_(config),
+      configShare_(config.weak_from_this().lock()),
+      sourceId_(source.id.value()),
+      localAddress_(localAddress),
+      settings_(new Settings),
+      record_(new PortRecord),
+      peerAddress_(peerAddress),
+      socket_(socket),
+      firstSocket_(socket)
 {
     copySettings(config.settings(), *settings_);
     copyPortRecord(source, *record_);
@@ -218,8 +225,8 @@ void Connection::startClientStream(const PortRecord& record)
     // when the session runs.
     negotiatedSupressGA_ = record.supressGA;
     telnetOptions_.supressGA = &negotiatedSupressGA_;
-    clientStream_ = std::make_unique<TelnetClientStream>(socket_, telnetOptions_, record.ctrlBreakKey,
-                                                         record.clientCharset);
+    clientStream_ =
+        std::make_unique<TelnetClientStream>(socket_, telnetOptions_, record.ctrlBreakKey, record.clientCharset);
 }
 
 LSocket* Connection::takeSocket()

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kOpenedLine = "聴取ポート %d 番を開きました";
 constexpr const char* kCannotOpenLine = "聴取ポート %d 番を開けません";
 constexpr const char* kClosedLine = "聴取ポート %d 番を閉じました";
-constexpr const char* kCannotOpenError = "聴取ポート %d 番を開けません。\nほかのプログラムが使用している可能性があります。";
+constexpr const char* kCannotOpenError =
+    "聴取ポート %d 番を開けません。\nほかのプログラムが使用している可能性があります。";
 constexpr const char* kStoppedText = "停止";
 constexpr const char* kListeningText = "聴取中";
 constexpr const char* kFailedText = "失敗";

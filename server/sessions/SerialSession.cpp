@@ -39,7 +39,7 @@ constexpr const char* kConnectionLost = "lost connection to %s\r\n";
 constexpr const char* kPortLostLog = "%s が使えなくなりました";
 constexpr const char* kHangupCommand = "ATH\r\n";
 
-constexpr int kChunk = 128;             // one read from either side
+constexpr int kChunk = 128;  // one read from either side
 constexpr int kBacklogLimit = 8 * kChunk;
 constexpr int kLineReadMs = 100;
 constexpr int kPassPauseMs = 10;

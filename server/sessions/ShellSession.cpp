@@ -57,12 +57,12 @@ constexpr const char* kCtrlBreakText = "[Ctrl+Break]";
 constexpr const char* kCtrlCText = "[Ctrl+C]";
 constexpr const char* kFreshPrompt = "\r\n";
 
-constexpr int kChunk = 1000;           // a read from the client, a backlog limit
+constexpr int kChunk = 1000;  // a read from the client, a backlog limit
 constexpr int kRelayBacklogLimit = 10240;
 constexpr int kNoticeSeconds = 5;
 constexpr int kPassPauseMs = 10;
 constexpr int kEndCheckMs = 50;
-constexpr int kEndChecks = 60;          // 3 s for the relay to end by itself
+constexpr int kEndChecks = 60;  // 3 s for the relay to end by itself
 
 enum ControlEvent { kNoControl = 0, kCtrlBreak = 1, kCtrlC = 2 };
 
@@ -92,7 +92,10 @@ private:
     void completeLineIfDone();
     void end();
 
-    void sendToClient(const LString& text) { if (client_ && client_->isOpen()) client_->write(text); }
+    void sendToClient(const LString& text)
+    {
+        if (client_ && client_->isOpen()) client_->write(text);
+    }
     bool clientOpen() { return client_ && client_->isOpen(); }
     int firstBackspace() const { return record_.bsKeys.empty() ? 8 : record_.bsKeys.charAt(0); }
 
@@ -402,8 +405,8 @@ void ShellSession::completeLineIfDone()
     if (!complete) return;
     lineCompleted_ = true;
     applyBackspaces(currentLine_, record_.bsKeys);
-    while (!currentLine_.empty() && (currentLine_.lastChar() == '\r' || currentLine_.lastChar() == '\n' ||
-                                     currentLine_.lastChar() == 0))
+    while (!currentLine_.empty() &&
+           (currentLine_.lastChar() == '\r' || currentLine_.lastChar() == '\n' || currentLine_.lastChar() == 0))
         currentLine_.setLength(currentLine_.length() - 1);
     history_.add(currentLine_);
     if (connection_.settings().logCommandsF) logCommand(currentLine_.data(), currentLine_.length());
@@ -467,7 +470,8 @@ bool ShellSession::receiveOutput()
         ServerWindowUse window;
         if (window) window->updateCounters(connection_, 2);
     }
-    if (relayKindOf(kind) == RelayKind::kErrorOutput) showTraffic(connection_, data.data(), data.length(), record_.flagStderr, record_.fontStderr);
+    if (relayKindOf(kind) == RelayKind::kErrorOutput)
+        showTraffic(connection_, data.data(), data.length(), record_.flagStderr, record_.fontStderr);
     else showTraffic(connection_, data.data(), data.length(), record_.flagStdout, record_.fontStdout);
     toClient_.append(data);
     idle_ = false;

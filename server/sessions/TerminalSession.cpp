@@ -132,7 +132,8 @@ void TerminalSession::adoptJoinedClients()
 {
     LPtrArray& joined = connection_.joinedClients();
     for (int i = 0; i < joined.count(); ++i) {
-        if (auto* socket = joined.get<LSocket>(i)) clients_.append(new TerminalClient(socket, nullptr, record_.clientCharset));
+        if (auto* socket = joined.get<LSocket>(i))
+            clients_.append(new TerminalClient(socket, nullptr, record_.clientCharset));
     }
     joined.clear();
 }

@@ -117,13 +117,9 @@ bool checkAccess(const AccessRequest& request, LoginResult& result)
 {
     if (!request.client || !request.settings || !request.record) return false;
     switch (zonePolicy(request.peerAddress, request.localAddress, *request.settings)) {
-    case kPolicyForbidden:
-        request.client->write(kForbidden);
-        return false;
-    case kPolicyAllowed:
-        return true;
-    default:
-        return login(request, result);
+    case kPolicyForbidden: request.client->write(kForbidden); return false;
+    case kPolicyAllowed: return true;
+    default: return login(request, result);
     }
 }
 

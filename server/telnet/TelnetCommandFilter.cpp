@@ -16,8 +16,7 @@ bool isOptionVerb(unsigned char c) { return c == kWill || c == kWont || c == kDo
 
 }  // namespace
 
-TelnetCommandFilter::TelnetCommandFilter(TelnetOptionState& options, const LString& interruptKey)
-    : options_(options)
+TelnetCommandFilter::TelnetCommandFilter(TelnetOptionState& options, const LString& interruptKey) : options_(options)
 {
     if (interruptKey.empty()) interruptKey_.appendChar(kCtrlC);
     else interruptKey_.append(interruptKey);

@@ -79,12 +79,8 @@ void appendOptionAnswer(unsigned char command, unsigned char option, TelnetOptio
         }
         answerInKind(command, option, out);
         break;
-    case kOptionTerminalType:
-        answerInKind(command, option, out);
-        break;
-    default:
-        appendCommand(kDont, option, out);
-        break;
+    case kOptionTerminalType: answerInKind(command, option, out); break;
+    default: appendCommand(kDont, option, out); break;
     }
 }
 

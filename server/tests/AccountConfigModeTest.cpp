@@ -147,9 +147,9 @@ TEST(AccountConfigMode, DialogueEchoesEditsAndEndsWithEnd)
     accountConfigMode(context);
     session.leave();
 
-    std::string expected = std::string("Configuration mode for account 'kim'\r\n\r\n") + kHelp +
-                           "\r\n> " + "dx\bir D:\\w" + "\r\n" + "changed home directory to 'D:\\w'.\r\n" +
-                           "\r\n> " + "end" + "\r\n";
+    std::string expected = std::string("Configuration mode for account 'kim'\r\n\r\n") + kHelp + "\r\n> " +
+                           "dx\bir D:\\w" + "\r\n" + "changed home directory to 'D:\\w'.\r\n" + "\r\n> " + "end" +
+                           "\r\n";
     EXPECT_EQ(client.written, expected);
     EXPECT_STREQ(account.homeDir.c_str(), "D:\\w");
     EXPECT_EQ(refills, 2);

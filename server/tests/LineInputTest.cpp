@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"CrLfEndsOneLineAndTheLfIsDroppedNextTime", {"abc\r\ndef\r\n"}, {{"abc", 13}, {"def", 13}, {"", -1}}},
         LineCase{"LfAlone", {"abc\n", "de\n"}, {{"abc", 10}, {"de", 10}}},
-        LineCase{"CrNulAsSentByTelnetClients", {"ab\r", std::string("\0cd\r\0", 5)}, {{"ab", 13}, {"cd", 13}, {"", -1}}},
+        LineCase{
+            "CrNulAsSentByTelnetClients", {"ab\r", std::string("\0cd\r\0", 5)}, {{"ab", 13}, {"cd", 13}, {"", -1}}},
         LineCase{"SecondLfIsAnEmptyLine", {"\n\nx\r"}, {{"", 10}, {"x", 13}}},
         LineCase{"LineOverSeveralPackets", {"us", "e", "r\r", "\n"}, {{"user", 13}, {"", -1}}},
         LineCase{"EndOfStreamInsideALine", {"abc"}, {{"abc", -1}}},
@@ -108,21 +109,20 @@ const std::string kBsDel = "\b\x7F";
 
 INSTANTIATE_TEST_SUITE_P(
     LineInput, ApplyBackspaces,
-    ::testing::Values(
-        BackspaceCase{"SingleByte", "ab\bc", kBsDel, "ac"},
-        BackspaceCase{"EachMemberOfTheSet", "abc\x7F\b", kBsDel, "a"},
-        BackspaceCase{"DoubleByteCharacterGoesWhole", "x\x82\xA0\b", kBsDel, "x"},
-        BackspaceCase{"SeveralDoubleByteCharacters", "\x88\x9F\x82\xA0\x82\xA2\b\b", kBsDel, "\x88\x9F"},
-        BackspaceCase{"TrailByteThatLooksLikeALeadByte", "\x82\x88\x82\x81\b", kBsDel, "\x82\x88"},
-        BackspaceCase{"HalfWidthKatakanaIsOneByte", "a\xB1\b", kBsDel, "a"},
-        BackspaceCase{"CrLfIsOneCharacter", "ab\r\n\b", kBsDel, "ab"},
-        BackspaceCase{"LoneCrIsOneCharacter", "ab\r\b", kBsDel, "ab"},
-        BackspaceCase{"BackspaceOnEmptyResultDoesNothing", "\b\b\ba\b\bb", kBsDel, "b"},
-        BackspaceCase{"ByteAfterALeadByteIsNoBackspace", "a\x82\b", kBsDel, "a\x82\b"},
-        BackspaceCase{"LeadByteAtTheEndStaysAlone", "ab\x82", kBsDel, "ab\x82"},
-        BackspaceCase{"OnlyTheSetDeletes", "a\bb", "\x7F", "a\bb"},
-        BackspaceCase{"EmptySetChangesNothing", "a\b\x7F", "", "a\b\x7F"},
-        BackspaceCase{"CrInTheSetLeavesCrLfAlone", "ab\r\ncd\r", "\r", "ab\r\nc"}),
+    ::testing::Values(BackspaceCase{"SingleByte", "ab\bc", kBsDel, "ac"},
+                      BackspaceCase{"EachMemberOfTheSet", "abc\x7F\b", kBsDel, "a"},
+                      BackspaceCase{"DoubleByteCharacterGoesWhole", "x\x82\xA0\b", kBsDel, "x"},
+                      BackspaceCase{"SeveralDoubleByteCharacters", "\x88\x9F\x82\xA0\x82\xA2\b\b", kBsDel, "\x88\x9F"},
+                      BackspaceCase{"TrailByteThatLooksLikeALeadByte", "\x82\x88\x82\x81\b", kBsDel, "\x82\x88"},
+                      BackspaceCase{"HalfWidthKatakanaIsOneByte", "a\xB1\b", kBsDel, "a"},
+                      BackspaceCase{"CrLfIsOneCharacter", "ab\r\n\b", kBsDel, "ab"},
+                      BackspaceCase{"LoneCrIsOneCharacter", "ab\r\b", kBsDel, "ab"},
+                      BackspaceCase{"BackspaceOnEmptyResultDoesNothing", "\b\b\ba\b\bb", kBsDel, "b"},
+                      BackspaceCase{"ByteAfterALeadByteIsNoBackspace", "a\x82\b", kBsDel, "a\x82\b"},
+                      BackspaceCase{"LeadByteAtTheEndStaysAlone", "ab\x82", kBsDel, "ab\x82"},
+                      BackspaceCase{"OnlyTheSetDeletes", "a\bb", "\x7F", "a\bb"},
+                      BackspaceCase{"EmptySetChangesNothing", "a\b\x7F", "", "a\b\x7F"},
+                      BackspaceCase{"CrInTheSetLeavesCrLfAlone", "ab\r\ncd\r", "\r", "ab\r\nc"}),
     [](const ::testing::TestParamInfo<BackspaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,7 +45,8 @@ std::string clientLine(const char* pattern, int port)
 constexpr const char* kOpened = "聴取ポート %d 番を開きました";
 constexpr const char* kCannotOpen = "聴取ポート %d 番を開けません";
 constexpr const char* kClosed = "聴取ポート %d 番を閉じました";
-constexpr const char* kCannotOpenError = "聴取ポート %d 番を開けません。\nほかのプログラムが使用している可能性があります。";
+constexpr const char* kCannotOpenError =
+    "聴取ポート %d 番を開けません。\nほかのプログラムが使用している可能性があります。";
 constexpr const char* kConnected = "%s がポート %d に接続しました\n";
 constexpr const char* kDisconnected = "%s がポート %d から切断しました\n";
 
@@ -326,7 +327,9 @@ TEST_F(ListenPortTest, CommunicationWindowOnDemandReplacesOneTheOperatorClosed)
     Connection* connection = connectionAt(0);
     ASSERT_NE(nullptr, connection);
 
-    auto openWindow = [&] { window.gui.runHere([&] { withLiveConnection(connection, [](Connection& c) { c.openCommWindow(); }); }); };
+    auto openWindow = [&] {
+        window.gui.runHere([&] { withLiveConnection(connection, [](Connection& c) { c.openCommWindow(); }); });
+    };
     openWindow();
     ASSERT_EQ(1u, window.madeWindows().size());
     FakeCommWindow* first = window.madeWindows()[0];
@@ -421,7 +424,8 @@ bool isServed(int clientPort)
 {
     for (int i = 0; i < connectionCount(); ++i) {
         bool found = false;
-        withLiveConnection(connectionAt(i), [&](Connection& c) { found = c.socket() && c.socket()->remotePort() == clientPort; });
+        withLiveConnection(connectionAt(i),
+                           [&](Connection& c) { found = c.socket() && c.socket()->remotePort() == clientPort; });
         if (found) return true;
     }
     return false;
@@ -478,7 +482,8 @@ TEST_F(ListenPortTest, FloodOfClientsThatDropAtOnceLeavesNothingBehind)
     // Wine keeps a few handles of its own when sockets come and go in
     // numbers; a handle left per client would show as hundreds.
     int handlesAfter = 0;
-    EXPECT_TRUE(waitUntil([&] { return (handlesAfter = testing::openHandleCount()) <= handlesBefore + kHandleSlack; }, kTestDeadlineMs))
+    EXPECT_TRUE(waitUntil([&] { return (handlesAfter = testing::openHandleCount()) <= handlesBefore + kHandleSlack; },
+                          kTestDeadlineMs))
         << handlesBefore << " handles before, " << handlesAfter << " after";
 
     TestClient next;

@@ -27,11 +27,11 @@ namespace {
 
 constexpr WindowsPlatform kWindows10 = {false, 10};
 
-constexpr uint32_t kOwnAddress = 0xC0A8010A;    // 192.168.1.10
-constexpr uint32_t kNeighbour = 0xC0A8014D;     // 192.168.1.77
-constexpr uint32_t kOtherSubnet = 0xC0A8020A;   // 192.168.2.10
-constexpr uint32_t kFarAway = 0x0A000001;       // 10.0.0.1
-constexpr uint32_t kLoopback = 0x7F000001;      // 127.0.0.1
+constexpr uint32_t kOwnAddress = 0xC0A8010A;     // 192.168.1.10
+constexpr uint32_t kNeighbour = 0xC0A8014D;      // 192.168.1.77
+constexpr uint32_t kOtherSubnet = 0xC0A8020A;    // 192.168.2.10
+constexpr uint32_t kFarAway = 0x0A000001;        // 10.0.0.1
+constexpr uint32_t kLoopback = 0x7F000001;       // 127.0.0.1
 constexpr uint32_t kOtherLoopback = 0x7F000002;  // 127.0.0.2
 
 constexpr int kCallersTimeout = 0;  // a socket's own default
@@ -225,38 +225,71 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"RightPassword", {"alice\r\n", "secret\r\n"}, kStart + round("alice"), true, "alice", 0},
         DialogueCase{"WrongPasswordThenRight",
                      {"alice\r\n", "wrong\r\n", "alice\r\n", "secret\r\n"},
-                     kStart + round("alice") + kBadPassword + round("alice"), true, "alice", 0},
+                     kStart + round("alice") + kBadPassword + round("alice"),
+                     true,
+                     "alice",
+                     0},
         DialogueCase{"EmptyPasswordIsWrongForAnAccountThatHasOne",
                      {"alice\r\n", "\r\n", "\r\n"},
-                     kStart + round("alice") + kBadPassword + emptyNameRound(), false, "", kNoAccount},
+                     kStart + round("alice") + kBadPassword + emptyNameRound(),
+                     false,
+                     "",
+                     kNoAccount},
         DialogueCase{"UnknownNameThenEnterOnAnEmptyName",
                      {"bob\r\n", "secret\r\n", "\r\n"},
-                     kStart + round("bob") + kBadName + emptyNameRound(), false, "", kNoAccount},
+                     kStart + round("bob") + kBadName + emptyNameRound(),
+                     false,
+                     "",
+                     kNoAccount},
         DialogueCase{"NamesAreCaseSensitive",
                      {"Alice\r\n", "secret\r\n", "\r\n"},
-                     kStart + round("Alice") + kBadName + emptyNameRound(), false, "", kNoAccount},
-        DialogueCase{"AccountWithoutPasswordTakesAnything", {"guest\r\n", "whatever\r\n"},
-                     kStart + round("guest"), true, "guest", 2},
-        DialogueCase{"AccountWithoutPasswordTakesNothing", {"guest\r\n", "\r\n"}, kStart + round("guest"), true,
-                     "guest", 2},
+                     kStart + round("Alice") + kBadName + emptyNameRound(),
+                     false,
+                     "",
+                     kNoAccount},
+        DialogueCase{"AccountWithoutPasswordTakesAnything",
+                     {"guest\r\n", "whatever\r\n"},
+                     kStart + round("guest"),
+                     true,
+                     "guest",
+                     2},
+        DialogueCase{
+            "AccountWithoutPasswordTakesNothing", {"guest\r\n", "\r\n"}, kStart + round("guest"), true, "guest", 2},
         DialogueCase{"FirstAccountOfTheNameDecides",
                      {"dup\r\n", "two\r\n", "dup\r\n", "one\r\n"},
-                     kStart + round("dup") + kBadPassword + round("dup"), true, "dup", 3},
-        DialogueCase{"BackspacesEditNameAndPassword", {"abc\bd\r\n", "pq\x7Fw\r\n"},
-                     kStart + round("abc\bd"), true, "abd", 1},
-        DialogueCase{"CrNulLineEnds", {std::string("alice\r\0", 7), std::string("secret\r\0", 8)},
-                     kStart + round("alice"), true, "alice", 0},
-        DialogueCase{"CrLfInOneBurstDoesNotEndThePasswordEarly", {"alice\r\nsecret\r\n"}, kStart + round("alice"),
-                     true, "alice", 0},
+                     kStart + round("dup") + kBadPassword + round("dup"),
+                     true,
+                     "dup",
+                     3},
+        DialogueCase{
+            "BackspacesEditNameAndPassword", {"abc\bd\r\n", "pq\x7Fw\r\n"}, kStart + round("abc\bd"), true, "abd", 1},
+        DialogueCase{"CrNulLineEnds",
+                     {std::string("alice\r\0", 7), std::string("secret\r\0", 8)},
+                     kStart + round("alice"),
+                     true,
+                     "alice",
+                     0},
+        DialogueCase{"CrLfInOneBurstDoesNotEndThePasswordEarly",
+                     {"alice\r\nsecret\r\n"},
+                     kStart + round("alice"),
+                     true,
+                     "alice",
+                     0},
         DialogueCase{"LfAloneEndsALine", {"alice\n", "secret\n"}, kStart + round("alice"), true, "alice", 0},
-        DialogueCase{"EnterOnAnEmptyNameEndsWithoutAMessage", {"\r\n", "alice\r\n", "secret\r\n"},
-                     kStart + emptyNameRound(), false, "", kNoAccount},
-        DialogueCase{"ClientGoneWhileTypingTheName", {"ali"}, kStart + kLogin + "ali" + kEnd, false, "",
+        DialogueCase{"EnterOnAnEmptyNameEndsWithoutAMessage",
+                     {"\r\n", "alice\r\n", "secret\r\n"},
+                     kStart + emptyNameRound(),
+                     false,
+                     "",
                      kNoAccount},
-        DialogueCase{"ClientGoneAtThePassword", {"alice\r\n", "sec"}, kStart + round("alice"), false, "",
-                     kNoAccount},
-        DialogueCase{"ClientGoneAfterAFailure", {"bob\r\n", "x\r\n"},
-                     kStart + round("bob") + kBadName + kLogin + kEnd, false, "", kNoAccount}),
+        DialogueCase{"ClientGoneWhileTypingTheName", {"ali"}, kStart + kLogin + "ali" + kEnd, false, "", kNoAccount},
+        DialogueCase{"ClientGoneAtThePassword", {"alice\r\n", "sec"}, kStart + round("alice"), false, "", kNoAccount},
+        DialogueCase{"ClientGoneAfterAFailure",
+                     {"bob\r\n", "x\r\n"},
+                     kStart + round("bob") + kBadName + kLogin + kEnd,
+                     false,
+                     "",
+                     kNoAccount}),
     [](const ::testing::TestParamInfo<DialogueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, NameIsNotEchoedWhenThePortSaysNo)
@@ -376,8 +409,7 @@ TEST_F(LoginTest, WindowsRefusalIsShownToTheClientWithCrLfAndLogged)
     settings.ntSecurityF = 1;
     FakeLogon::reset(2);
     CapturedErrors errors;
-    ScriptedPeer peer({"alice\r\n", "bad\r\n", "alice\r\n", "bad\r\n", "alice\r\n", "secret\r\n"},
-                      kCallersTimeout);
+    ScriptedPeer peer({"alice\r\n", "bad\r\n", "alice\r\n", "bad\r\n", "alice\r\n", "secret\r\n"}, kCallersTimeout);
     AccessRequest request = requestFor(&peer);
     request.windowsLogon = FakeLogon::logon;
     LoginResult result;

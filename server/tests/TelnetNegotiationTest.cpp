@@ -79,7 +79,8 @@ void expectWithinBounds(ScriptedPeer& peer)
         auto option = static_cast<unsigned char>(s[i + 2]);
         bool known = option == kOptionSuppressGoAhead || option == kOptionTerminalType;
         if (verb != kDont && !(known && (verb == kDo || verb == kWill || verb == kWont)))
-            return ::testing::AssertionFailure() << "unexpected reply " << int(verb) << " " << int(option) << " at byte " << i;
+            return ::testing::AssertionFailure()
+                   << "unexpected reply " << int(verb) << " " << int(option) << " at byte " << i;
         if (verb == kWill && option == kOptionTerminalType) {
             if (s.compare(i + 3, kTerminalTypeReport.size(), kTerminalTypeReport) != 0)
                 return ::testing::AssertionFailure() << "WILL TERMINAL-TYPE without the report at byte " << i;
@@ -123,13 +124,15 @@ const std::string kDontEcho = command(kDont, kOptionEcho);
 INSTANTIATE_TEST_SUITE_P(
     Telnet, NegotiationExchange,
     ::testing::Values(
-        Exchange{"DoEcho", {kDoEcho}, kDontEcho},
-        Exchange{"WillEcho", {command(kWill, kOptionEcho)}, kDontEcho},
+        Exchange{"DoEcho", {kDoEcho}, kDontEcho}, Exchange{"WillEcho", {command(kWill, kOptionEcho)}, kDontEcho},
         Exchange{"WontAndDontEcho", {command(kWont, kOptionEcho) + command(kDont, kOptionEcho)}, kDontEcho + kDontEcho},
-        Exchange{"DoSuppressGoAhead", {command(kDo, kOptionSuppressGoAhead)}, command(kWill, kOptionSuppressGoAhead), 1},
-        Exchange{"DontSuppressGoAhead", {command(kDont, kOptionSuppressGoAhead)}, command(kWont, kOptionSuppressGoAhead), 0},
+        Exchange{
+            "DoSuppressGoAhead", {command(kDo, kOptionSuppressGoAhead)}, command(kWill, kOptionSuppressGoAhead), 1},
+        Exchange{
+            "DontSuppressGoAhead", {command(kDont, kOptionSuppressGoAhead)}, command(kWont, kOptionSuppressGoAhead), 0},
         Exchange{"WillSuppressGoAhead", {command(kWill, kOptionSuppressGoAhead)}, command(kDo, kOptionSuppressGoAhead)},
-        Exchange{"WontSuppressGoAhead", {command(kWont, kOptionSuppressGoAhead)}, command(kDont, kOptionSuppressGoAhead)},
+        Exchange{
+            "WontSuppressGoAhead", {command(kWont, kOptionSuppressGoAhead)}, command(kDont, kOptionSuppressGoAhead)},
         Exchange{"DoTerminalType", {command(kDo, kOptionTerminalType)}, kWillTerminalType},
         Exchange{"DontTerminalType", {command(kDont, kOptionTerminalType)}, command(kWont, kOptionTerminalType)},
         Exchange{"WillTerminalType", {command(kWill, kOptionTerminalType)}, command(kDo, kOptionTerminalType)},
@@ -138,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         Exchange{"DoWindowSizeIsStillRefusedWithDont", {command(kDo, kNaws)}, command(kDont, kNaws)},
         Exchange{"WontUnknownOption", {command(kWont, 200)}, command(kDont, 200)},
         Exchange{"RequestsInOneBurstAnsweredInOrder",
-                 {kDoEcho + command(kWill, kNaws) + command(kDo, kOptionTerminalType) + command(kDo, kOptionSuppressGoAhead) +
-                  command(kDont, kOptionSuppressGoAhead)},
+                 {kDoEcho + command(kWill, kNaws) + command(kDo, kOptionTerminalType) +
+                  command(kDo, kOptionSuppressGoAhead) + command(kDont, kOptionSuppressGoAhead)},
                  kDontEcho + command(kDont, kNaws) + kWillTerminalType + command(kWill, kOptionSuppressGoAhead) +
                      command(kWont, kOptionSuppressGoAhead),
                  0},
@@ -167,9 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {"cls\r\n"}},
         Exchange{"ClientThatSpeaksNoTelnet", {"hello\r\n", "more"}, "", kUntouched, {"more"}},
-        Exchange{"StraySubnegotiationEndSkipsItsData",
-                 {command(kWill, kSe) + "junk" + kDoEcho},
-                 kDontEcho},
+        Exchange{"StraySubnegotiationEndSkipsItsData", {command(kWill, kSe) + "junk" + kDoEcho}, kDontEcho},
         Exchange{"StraySubnegotiationEndStopsAtNul",
                  {command(kWill, kSe) + "ab" + std::string(1, '\0') + "cd", "more"},
                  "",
@@ -280,8 +281,22 @@ TEST(TelnetNegotiationRobustness, UnterminatedSubnegotiationEndsAfterTheLastPass
 // negotiation stays within its bounds and sends nothing but whole replies.
 TEST(TelnetNegotiationRobustness, RandomBytesStayWithinBounds)
 {
-    const unsigned char alphabet[] = {kIac, kIac, kIac, kIac, kSb, kSe, kDo, kDont, kWill, kWont, 0,
-                                      kOptionEcho, kOptionSuppressGoAhead, kOptionTerminalType, kNaws, 'a'};
+    const unsigned char alphabet[] = {kIac,
+                                      kIac,
+                                      kIac,
+                                      kIac,
+                                      kSb,
+                                      kSe,
+                                      kDo,
+                                      kDont,
+                                      kWill,
+                                      kWont,
+                                      0,
+                                      kOptionEcho,
+                                      kOptionSuppressGoAhead,
+                                      kOptionTerminalType,
+                                      kNaws,
+                                      'a'};
     std::mt19937 random(20240611);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 

@@ -167,31 +167,37 @@ TEST_P(TerminalDisplayTest, EachClientIsShownInItsStyleAndOnlyTheFirstCounts)
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, TerminalDisplayTest,
-    ::testing::Values(
-        DisplayCase{"OwnStyles", [](PortRecord&) {},
-                    {{"a\r\n", kFirstColor}, {"b", kSecondColor}, {"c", kStdoutColor}}, 2},
-        DisplayCase{"CopiedDefaults",
-                    [](PortRecord& r) {
-                        r.copyDefault1 = 1;
-                        r.copyDefault2 = 1;
-                        r.flag1st = 0;
-                        r.flag2nd = 0;
-                    },
-                    {{"a\r\n", kStdoutColor}, {"b", kStdoutColor}, {"c", kStdoutColor}}, 2},
-        DisplayCase{"OwnSwitchesOff",
-                    [](PortRecord& r) {
-                        r.flag1st = 0;
-                        r.flag2nd = 0;
-                    },
-                    {{"c", kStdoutColor}}, 2},
-        DisplayCase{"DefaultSwitchOff",
-                    [](PortRecord& r) {
-                        r.flagStdout = 0;
-                        r.copyDefault1 = 1;
-                    },
-                    {{"b", kSecondColor}}, 2},
-        DisplayCase{"Hexadecimal", [](PortRecord& r) { r.binaryDspF = 1; },
-                    {{"61 0D ", kFirstColor}, {"62 ", kSecondColor}, {"63 ", kStdoutColor}}, 0}),
+    ::testing::Values(DisplayCase{"OwnStyles",
+                                  [](PortRecord&) {},
+                                  {{"a\r\n", kFirstColor}, {"b", kSecondColor}, {"c", kStdoutColor}},
+                                  2},
+                      DisplayCase{"CopiedDefaults",
+                                  [](PortRecord& r) {
+                                      r.copyDefault1 = 1;
+                                      r.copyDefault2 = 1;
+                                      r.flag1st = 0;
+                                      r.flag2nd = 0;
+                                  },
+                                  {{"a\r\n", kStdoutColor}, {"b", kStdoutColor}, {"c", kStdoutColor}},
+                                  2},
+                      DisplayCase{"OwnSwitchesOff",
+                                  [](PortRecord& r) {
+                                      r.flag1st = 0;
+                                      r.flag2nd = 0;
+                                  },
+                                  {{"c", kStdoutColor}},
+                                  2},
+                      DisplayCase{"DefaultSwitchOff",
+                                  [](PortRecord& r) {
+                                      r.flagStdout = 0;
+                                      r.copyDefault1 = 1;
+                                  },
+                                  {{"b", kSecondColor}},
+                                  2},
+                      DisplayCase{"Hexadecimal",
+                                  [](PortRecord& r) { r.binaryDspF = 1; },
+                                  {{"61 0D ", kFirstColor}, {"62 ", kSecondColor}, {"63 ", kStdoutColor}},
+                                  0}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 // CR becomes CR LF; an LF that follows a CR in the client's next read is

@@ -58,11 +58,11 @@
 using namespace corvane::testing;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
 using corvane::AccountRecord;
 using corvane::LConfigFile;
 using corvane::PortRecord;
 using corvane::ServerConfig;
+using std::chrono::milliseconds;
 
 namespace {
 
@@ -119,10 +119,12 @@ double median(std::vector<double> values)
 std::string configFor(int port, int serialPort)
 {
     return "; Corvd benchmark\r\n(\r\n com=(\r\n  logF=(0)\r\n  policyLocal=(2)\r\n  policyIntra=(2)\r\n )\r\n"
-           " port=(\r\n  i=(\r\n   portNo=(" + std::to_string(port) +
+           " port=(\r\n  i=(\r\n   portNo=(" +
+           std::to_string(port) +
            ")\r\n   portType=(0)\r\n   lineModeF=(0)\r\n   echoF=(1)\r\n   openWindowF=(0)\r\n  )\r\n"
-           "  i=(\r\n   portNo=(" + std::to_string(serialPort) + ")\r\n   portType=(1)\r\n   dcb=((COM" +
-           std::to_string(kSerialCom) + ")(9600)(8)(0)(0)(0)(0)(0))\r\n   echoF=(0)\r\n   openWindowF=(0)\r\n  )\r\n"
+           "  i=(\r\n   portNo=(" +
+           std::to_string(serialPort) + ")\r\n   portType=(1)\r\n   dcb=((COM" + std::to_string(kSerialCom) +
+           ")(9600)(8)(0)(0)(0)(0)(0))\r\n   echoF=(0)\r\n   openWindowF=(0)\r\n  )\r\n"
            " )\r\n)\r\n";
 }
 
@@ -234,7 +236,8 @@ std::vector<WineProcess> ourProcesses()
             if (c == '\0') c = ' ';
         std::string first = command.substr(0, command.find(' '));
         std::string program = first.substr(first.find_last_of("\\/") + 1);
-        std::transform(program.begin(), program.end(), program.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(program.begin(), program.end(), program.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         found.push_back({entry.path(), program, command});
     }
     return found;
@@ -385,8 +388,8 @@ bool measureRelayMessages(const std::string& folder, const std::string& file, in
         return false;
     }
     ChildProcess relay;
-    std::string arguments = "-cs " + std::to_string(ntohs(address.sin_port)) + " -ri " +
-                            std::to_string(readInterval) + " -cl cmd.exe /c type " + file;
+    std::string arguments = "-cs " + std::to_string(ntohs(address.sin_port)) + " -ri " + std::to_string(readInterval) +
+                            " -cl cmd.exe /c type " + file;
     if (!relay.start(folder + "\\CorvdCon.exe", arguments, folder, CREATE_NEW_CONSOLE)) {
         closesocket(listener);
         return false;
@@ -395,8 +398,8 @@ bool measureRelayMessages(const std::string& folder, const std::string& file, in
     FD_ZERO(&ready);
     FD_SET(listener, &ready);
     timeval acceptWait{20, 0};
-    SOCKET channel = select(0, &ready, nullptr, nullptr, &acceptWait) > 0 ? accept(listener, nullptr, nullptr)
-                                                                          : INVALID_SOCKET;
+    SOCKET channel =
+        select(0, &ready, nullptr, nullptr, &acceptWait) > 0 ? accept(listener, nullptr, nullptr) : INVALID_SOCKET;
     closesocket(listener);
     if (channel == INVALID_SOCKET) return false;
     std::string wire;
@@ -519,10 +522,10 @@ int main(int argc, char** argv)
     if (wanted("config-load") || wanted("config-save")) {
         double loadMs = 0, saveMs = 0;
         measureConfig(folder, loadMs, saveMs);
-        std::printf("config-load         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n",
-                    loadMs, kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(loadMs >= 0 && loadMs < kConfigGoalMs));
-        std::printf("config-save         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n",
-                    saveMs, kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(saveMs >= 0 && saveMs < kConfigGoalMs));
+        std::printf("config-load         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n", loadMs,
+                    kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(loadMs >= 0 && loadMs < kConfigGoalMs));
+        std::printf("config-save         median %.1f ms for %d accounts and %d ports; goal under %.0f ms: %s\n", saveMs,
+                    kConfigAccounts, kConfigPorts, kConfigGoalMs, verdict(saveMs >= 0 && saveMs < kConfigGoalMs));
         std::fflush(stdout);
     }
 
@@ -562,9 +565,10 @@ int main(int argc, char** argv)
             std::string got = session->receiveUntil(">", Deadline(milliseconds(120000)));
             double seconds = msSince(start) / 1000.0;
             double rate = got.size() / seconds;
-            std::printf("output-throughput   %.0f bytes/s (%zu bytes in %.1f s); ceiling %.0f bytes/s (1000 bytes per "
-                        "pass of 10 ms), goal %.0f: %s\n",
-                        rate, got.size(), seconds, kSessionCeiling, kThroughputGoal, verdict(rate >= kThroughputGoal));
+            std::printf(
+                "output-throughput   %.0f bytes/s (%zu bytes in %.1f s); ceiling %.0f bytes/s (1000 bytes per "
+                "pass of 10 ms), goal %.0f: %s\n",
+                rate, got.size(), seconds, kSessionCeiling, kThroughputGoal, verdict(rate >= kThroughputGoal));
         } else {
             std::printf("output-throughput   no session\n");
         }
@@ -577,9 +581,10 @@ int main(int argc, char** argv)
         long bytes = 0;
         if (measureRelayMessages(folder, "big.txt", interval, messages, bytes)) {
             double average = static_cast<double>(bytes) / messages;
-            std::printf("relay-messages      average %.0f bytes (%ld bytes in %d messages, -ri %d); ceiling %.0f "
-                        "bytes, goal close to it under a steady stream: %s\n",
-                        average, bytes, messages, interval, kChunk, verdict(average >= 0.95 * kChunk));
+            std::printf(
+                "relay-messages      average %.0f bytes (%ld bytes in %d messages, -ri %d); ceiling %.0f "
+                "bytes, goal close to it under a steady stream: %s\n",
+                average, bytes, messages, interval, kChunk, verdict(average >= 0.95 * kChunk));
         } else {
             std::printf("relay-messages      the relay did not run to its end\n");
         }
@@ -599,19 +604,21 @@ int main(int argc, char** argv)
         double relays = processCpuMs("CorvdCon.exe", "") - relaysBefore;
         double elapsed = msSince(start);
         double percent = 100.0 * used / elapsed;
-        std::printf("idle-cpu            server %.2f %%, its relays together %.2f %% of one core with %zu idle "
-                    "sessions; goal server at most %.0f %%: %s\n",
-                    percent, 100.0 * relays / elapsed, idle.size(), kIdleCpuGoal, verdict(percent <= kIdleCpuGoal));
+        std::printf(
+            "idle-cpu            server %.2f %%, its relays together %.2f %% of one core with %zu idle "
+            "sessions; goal server at most %.0f %%: %s\n",
+            percent, 100.0 * relays / elapsed, idle.size(), kIdleCpuGoal, verdict(percent <= kIdleCpuGoal));
         std::fflush(stdout);
     }
 
     if (wanted("serial-throughput")) {
         double lineToClient = 0, clientToLine = 0;
         measureSerial(folder, serialPort, lineToClient, clientToLine);
-        std::printf("serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
-                    "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
-                    "line)\n",
-                    lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
+        std::printf(
+            "serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
+            "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
+            "line)\n",
+            lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
     }
 
     if (wanted("max-sessions") || wanted("session-memory")) {
@@ -658,11 +665,12 @@ int main(int argc, char** argv)
             double shells = perSession("cmd.exe");
             double server = perSession("corvd.exe");
             double total = (now.total - base.total) / n;
-            std::printf("session-memory      %.1f MB per session (server %.1f, relay %.1f, its console %.1f, "
-                        "interpreter %.1f, Wine's other processes %.1f; private memory under Wine, %d "
-                        "sessions); goal: %d sessions in 4 GB, %.0f MB each\n",
-                        total, server, relays, consoles, shells, total - server - relays - consoles - shells, n,
-                        kMaxSessionsGoal, 4096.0 / kMaxSessionsGoal);
+            std::printf(
+                "session-memory      %.1f MB per session (server %.1f, relay %.1f, its console %.1f, "
+                "interpreter %.1f, Wine's other processes %.1f; private memory under Wine, %d "
+                "sessions); goal: %d sessions in 4 GB, %.0f MB each\n",
+                total, server, relays, consoles, shells, total - server - relays - consoles - shells, n,
+                kMaxSessionsGoal, 4096.0 / kMaxSessionsGoal);
         }
         std::fflush(stdout);
     }

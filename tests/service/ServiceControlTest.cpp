@@ -207,7 +207,8 @@ protected:
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(status->dwWin32ExitCode, static_cast<DWORD>(ERROR_SERVICE_SPECIFIC_ERROR));
         EXPECT_EQ(status->dwServiceSpecificExitCode, serverStatus);
-        EXPECT_TRUE(logged(folder, serviceLogName, "本体が終了しました（終了コード " + std::to_string(serverStatus) + "）"))
+        EXPECT_TRUE(
+            logged(folder, serviceLogName, "本体が終了しました（終了コード " + std::to_string(serverStatus) + "）"))
             << folder.readFile(serviceLogName);
     }
 

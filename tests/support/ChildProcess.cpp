@@ -6,13 +6,12 @@
 
 namespace corvane::testing {
 
-bool ChildProcess::start(const std::string& program, const std::string& arguments,
-                         const std::string& workDir, DWORD creationFlags)
+bool ChildProcess::start(const std::string& program, const std::string& arguments, const std::string& workDir,
+                         DWORD creationFlags)
 {
     kill();
     std::string commandLine = "\"" + program + "\"";
-    if (!arguments.empty())
-        commandLine += " " + arguments;
+    if (!arguments.empty()) commandLine += " " + arguments;
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
 
@@ -29,8 +28,7 @@ bool ChildProcess::start(const std::string& program, const std::string& argument
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     // Suspended until it is in the job, so nothing it starts escapes.
-    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE,
-                        creationFlags | CREATE_SUSPENDED, nullptr,
+    if (!CreateProcessA(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, creationFlags | CREATE_SUSPENDED, nullptr,
                         workDir.empty() ? nullptr : workDir.c_str(), &startup, &info)) {
         ADD_FAILURE() << "CreateProcess(" << commandLine << ") failed: " << GetLastError();
         CloseHandle(job_);
@@ -46,15 +44,11 @@ bool ChildProcess::start(const std::string& program, const std::string& argument
     return true;
 }
 
-bool ChildProcess::running() const
-{
-    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
-}
+bool ChildProcess::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
 std::optional<DWORD> ChildProcess::waitExit(Deadline deadline)
 {
-    if (!process_ || WaitForSingleObject(process_, deadline.remainingMs()) != WAIT_OBJECT_0)
-        return std::nullopt;
+    if (!process_ || WaitForSingleObject(process_, deadline.remainingMs()) != WAIT_OBJECT_0) return std::nullopt;
     DWORD status = 0;
     GetExitCodeProcess(process_, &status);
     return status;
@@ -66,8 +60,7 @@ void ChildProcess::kill()
         TerminateJobObject(job_, killedStatus);
         // Termination is asynchronous; the test folder can only be removed
         // once the program has let go of its files.
-        if (process_)
-            WaitForSingleObject(process_, 10000);
+        if (process_) WaitForSingleObject(process_, 10000);
         CloseHandle(job_);
         job_ = nullptr;
     }

@@ -29,8 +29,8 @@ public:
     // on the search path) with `arguments` in `workDir` (empty: the current
     // directory). `creationFlags` are added to CreateProcess's, for example
     // CREATE_NEW_CONSOLE for a console program that must not share ours.
-    bool start(const std::string& program, const std::string& arguments = "",
-               const std::string& workDir = "", DWORD creationFlags = 0);
+    bool start(const std::string& program, const std::string& arguments = "", const std::string& workDir = "",
+               DWORD creationFlags = 0);
 
     DWORD pid() const { return pid_; }
     HANDLE handle() const { return process_; }

@@ -13,8 +13,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds defaultWait{15000};
 
-    explicit Deadline(std::chrono::milliseconds within = defaultWait)
-        : end_(Clock::now() + within) {}
+    explicit Deadline(std::chrono::milliseconds within = defaultWait) : end_(Clock::now() + within) {}
 
     bool passed() const { return Clock::now() >= end_; }
 
@@ -32,20 +31,16 @@ private:
 // Polls `condition` until it holds or the deadline passes; returns its last
 // result. For conditions no handle or socket can signal (a window appearing,
 // a line reaching a file, a thread count going down).
-template <class Condition>
-bool waitUntil(Condition condition, Deadline deadline = Deadline())
+template <class Condition> bool waitUntil(Condition condition, Deadline deadline = Deadline())
 {
     for (;;) {
-        if (condition())
-            return true;
-        if (deadline.passed())
-            return condition();
+        if (condition()) return true;
+        if (deadline.passed()) return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-template <class Condition>
-bool waitUntil(Condition condition, int milliseconds)
+template <class Condition> bool waitUntil(Condition condition, int milliseconds)
 {
     return waitUntil(condition, Deadline(std::chrono::milliseconds(milliseconds)));
 }

@@ -19,7 +19,6 @@ bool containsShiftJis(std::string_view text, std::string_view wanted);
 
 // Waits until the file contains `wanted` (for example a log line the server
 // writes from another thread).
-bool waitForFileContaining(const std::string& path, std::string_view wanted,
-                           Deadline deadline = Deadline());
+bool waitForFileContaining(const std::string& path, std::string_view wanted, Deadline deadline = Deadline());
 
 }  // namespace corvane::testing

@@ -28,8 +28,7 @@ protected:
 
     // Starts one of the copied programs (or any program given by full path)
     // with the folder as its current directory.
-    ChildProcess& startProgram(const std::string& exeName, const std::string& arguments = "",
-                               DWORD creationFlags = 0)
+    ChildProcess& startProgram(const std::string& exeName, const std::string& arguments = "", DWORD creationFlags = 0)
     {
         ChildProcess& child = programs.emplace_back();
         std::string program = exeName.find('\\') == std::string::npos ? folder.file(exeName) : exeName;

@@ -19,10 +19,7 @@ using namespace std::chrono_literals;
 constexpr int socatLifetimeSeconds = 900;
 constexpr unsigned long readSliceMs = 50;
 
-std::string shellQuoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
@@ -38,14 +35,13 @@ PtyNullModem::PtyNullModem(const std::string& folder, int serverCom, int deviceC
     std::string dir = unixPath(folder_);
     std::string lineEnd = dir + "/pty-server", deviceEnd = dir + "/pty-device";
     std::string links = prefix_ + "/dosdevices/com";
-    std::string script =
-        "timeout " + std::to_string(socatLifetimeSeconds) + " socat pty,raw,echo=0,link=" + lineEnd +
-        " pty,raw,echo=0,link=" + deviceEnd + " &\n" +
-        "echo $! >" + shellQuoted(dir + "/socat.pid") + "\n" +
-        "n=0; while [ ! -e " + shellQuoted(lineEnd) + " ] || [ ! -e " + shellQuoted(deviceEnd) + " ]; do\n" +
-        "  n=$((n+1)); [ $n -gt 200 ] && exit 1; sleep 0.05; done\n" +
-        "ln -sfn " + shellQuoted(lineEnd) + " " + shellQuoted(links + std::to_string(serverCom_)) + "\n" +
-        "ln -sfn " + shellQuoted(deviceEnd) + " " + shellQuoted(links + std::to_string(deviceCom_)) + "\n";
+    std::string script = "timeout " + std::to_string(socatLifetimeSeconds) + " socat pty,raw,echo=0,link=" + lineEnd +
+                         " pty,raw,echo=0,link=" + deviceEnd + " &\n" + "echo $! >" + shellQuoted(dir + "/socat.pid") +
+                         "\n" + "n=0; while [ ! -e " + shellQuoted(lineEnd) + " ] || [ ! -e " + shellQuoted(deviceEnd) +
+                         " ]; do\n" + "  n=$((n+1)); [ $n -gt 200 ] && exit 1; sleep 0.05; done\n" + "ln -sfn " +
+                         shellQuoted(lineEnd) + " " + shellQuoted(links + std::to_string(serverCom_)) + "\n" +
+                         "ln -sfn " + shellQuoted(deviceEnd) + " " + shellQuoted(links + std::to_string(deviceCom_)) +
+                         "\n";
     if (!runUnixScript(folder_, script)) {
         ADD_FAILURE() << "socat did not make the pseudo-terminals";
         return;
@@ -69,28 +65,24 @@ PtyNullModem::PtyNullModem(const std::string& folder, int serverCom, int deviceC
 PtyNullModem::~PtyNullModem()
 {
     device_.close();
-    if (prefix_.empty())
-        return;
+    if (prefix_.empty()) return;
     std::string links = prefix_ + "/dosdevices/com";
     std::string script = "rm -f " + shellQuoted(links + std::to_string(serverCom_)) + " " +
-        shellQuoted(links + std::to_string(deviceCom_)) + "\n";
-    if (plugged_)
-        script = "kill $(cat " + shellQuoted(unixPath(folder_) + "/socat.pid") + ")\n" + script;
+                         shellQuoted(links + std::to_string(deviceCom_)) + "\n";
+    if (plugged_) script = "kill $(cat " + shellQuoted(unixPath(folder_) + "/socat.pid") + ")\n" + script;
     runUnixScript(folder_, script);
 }
 
 bool PtyNullModem::sendFromDevice(std::string_view bytes)
 {
     DWORD written = 0;
-    return device_.valid() &&
-        WriteFile(device_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
+    return device_.valid() && WriteFile(device_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
 }
 
 bool PtyNullModem::readSome(unsigned long waitMs)
 {
-    if (!device_.valid())
-        return false;
+    if (!device_.valid()) return false;
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 10;
     timeouts.ReadTotalTimeoutConstant = waitMs > 0 ? waitMs : 1;
@@ -98,8 +90,7 @@ bool PtyNullModem::readSome(unsigned long waitMs)
     SetCommTimeouts(device_, &timeouts);
     char buffer[512];
     DWORD got = 0;
-    if (!ReadFile(device_, buffer, sizeof buffer, &got, nullptr))
-        return false;
+    if (!ReadFile(device_, buffer, sizeof buffer, &got, nullptr)) return false;
     pending_.append(buffer, got);
     return true;
 }
@@ -115,8 +106,7 @@ std::string PtyNullModem::receiveAtDevice(std::string_view wanted, Deadline dead
                 return result;
             }
         }
-        if (deadline.passed() || !readSome(std::min(readSliceMs, deadline.remainingMs())))
-            break;
+        if (deadline.passed() || !readSome(std::min(readSliceMs, deadline.remainingMs()))) break;
     }
     std::string result;
     result.swap(pending_);
@@ -131,17 +121,15 @@ std::string PtyNullModem::receiveAtDeviceFor(std::chrono::milliseconds within)
 std::string PtyNullModem::serverLineSettings()
 {
     std::string output = folder_ + "\\stty-server.txt";
-    std::string script = "stty -a -F " + shellQuoted(unixPath(folder_) + "/pty-server") + " >" +
-        shellQuoted(unixPath(output)) + "\n";
-    if (!runUnixScript(folder_, script))
-        return "";
+    std::string script =
+        "stty -a -F " + shellQuoted(unixPath(folder_) + "/pty-server") + " >" + shellQuoted(unixPath(output)) + "\n";
+    if (!runUnixScript(folder_, script)) return "";
     return readFileBytes(output);
 }
 
 bool PtyNullModem::unplug()
 {
-    if (!plugged_)
-        return false;
+    if (!plugged_) return false;
     plugged_ = false;
     return runUnixScript(folder_, "kill $(cat " + shellQuoted(unixPath(folder_) + "/socat.pid") + ")\n");
 }

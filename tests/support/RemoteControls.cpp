@@ -59,10 +59,7 @@ HWND findMdiChild(HWND frame, const char* title)
     return client ? FindWindowExA(client, nullptr, nullptr, title) : nullptr;
 }
 
-HWND findChildOfClass(HWND parent, const char* className)
-{
-    return FindWindowExA(parent, nullptr, className, nullptr);
-}
+HWND findChildOfClass(HWND parent, const char* className) { return FindWindowExA(parent, nullptr, className, nullptr); }
 
 std::string controlText(HWND window)
 {
@@ -147,8 +144,7 @@ HWND findOwnedWindow(DWORD pid, HWND owner)
             auto* s = reinterpret_cast<Search*>(context);
             DWORD windowPid = 0;
             GetWindowThreadProcessId(window, &windowPid);
-            if (windowPid != s->pid || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner)
-                return TRUE;
+            if (windowPid != s->pid || !IsWindowVisible(window) || GetWindow(window, GW_OWNER) != s->owner) return TRUE;
             s->found = window;
             return FALSE;
         },

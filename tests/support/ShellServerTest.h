@@ -32,8 +32,7 @@ protected:
         portNo = freeTcpPort();
         ASSERT_NE(portNo, 0);
         folder.writeConfig("(com=(" + comKeys + " accounts=(i=(name=(alice) password=(" + kPasswordDigest +
-                           ")))) port=(i=(portNo=(" + std::to_string(portNo) + ") openWindowF=(0) " + portKeys +
-                           ")))");
+                           ")))) port=(i=(portNo=(" + std::to_string(portNo) + ") openWindowF=(0) " + portKeys + ")))");
         server = &startProgram("Corvd.exe");
         ASSERT_TRUE(client.connect(portNo));
     }

@@ -27,8 +27,7 @@ sockaddr_in loopback(int port)
 SOCKET connectOnce(int port)
 {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET)
-        return s;
+    if (s == INVALID_SOCKET) return s;
     sockaddr_in address = loopback(port);
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         closesocket(s);
@@ -37,19 +36,18 @@ SOCKET connectOnce(int port)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 int freeTcpPort()
 {
     startWinsock();
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET)
-        return 0;
+    if (s == INVALID_SOCKET) return 0;
     sockaddr_in address = loopback(0);
     int length = sizeof address;
     int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     closesocket(s);
     return port;
@@ -58,19 +56,17 @@ int freeTcpPort()
 bool waitForPort(int port, Deadline deadline)
 {
     startWinsock();
-    return waitUntil([port] {
-        SOCKET s = connectOnce(port);
-        if (s == INVALID_SOCKET)
-            return false;
-        closesocket(s);
-        return true;
-    }, deadline);
+    return waitUntil(
+        [port] {
+            SOCKET s = connectOnce(port);
+            if (s == INVALID_SOCKET) return false;
+            closesocket(s);
+            return true;
+        },
+        deadline);
 }
 
-TcpClient::TcpClient()
-{
-    startWinsock();
-}
+TcpClient::TcpClient() { startWinsock(); }
 
 bool TcpClient::connect(int port, Deadline deadline)
 {
@@ -83,8 +79,7 @@ bool TcpClient::send(std::string_view bytes)
 {
     while (!bytes.empty() && connected()) {
         int sent = ::send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
-        if (sent <= 0)
-            return false;
+        if (sent <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(sent));
     }
     return bytes.empty();
@@ -92,15 +87,13 @@ bool TcpClient::send(std::string_view bytes)
 
 bool TcpClient::receiveSome(Deadline deadline)
 {
-    if (!connected() || closedByPeer_)
-        return false;
+    if (!connected() || closedByPeer_) return false;
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(socket_, &readable);
     DWORD ms = deadline.remainingMs();
     timeval wait{static_cast<long>(ms / 1000), static_cast<long>(ms % 1000) * 1000};
-    if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
-        return false;
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0) return false;
     char chunk[4096];
     int got = recv(socket_, chunk, sizeof chunk, 0);
     if (got <= 0) {
@@ -129,8 +122,7 @@ std::string TcpClient::receiveUntil(std::string_view wanted, Deadline deadline)
 
 std::string TcpClient::receiveUntilClosed(Deadline deadline)
 {
-    while (receiveSome(deadline)) {
-    }
+    while (receiveSome(deadline)) {}
     std::string all;
     all.swap(pending_);
     return all;

@@ -13,20 +13,15 @@ namespace {
 
 constexpr const char* shellProgram = "Z:\\bin\\sh";
 
-bool fileExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool fileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
 std::string unixPath(std::string_view windowsPath)
 {
-    if (windowsPath.size() < 3 || (windowsPath[0] != 'Z' && windowsPath[0] != 'z') || windowsPath[1] != ':')
-        return "";
+    if (windowsPath.size() < 3 || (windowsPath[0] != 'Z' && windowsPath[0] != 'z') || windowsPath[1] != ':') return "";
     std::string result;
-    for (char c : windowsPath.substr(2))
-        result += c == '\\' ? '/' : c;
+    for (char c : windowsPath.substr(2)) result += c == '\\' ? '/' : c;
     return result;
 }
 
@@ -55,16 +50,14 @@ bool runUnixScript(const std::string& folder, std::string_view script, Deadline 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(shellProgram, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
+    if (!CreateProcessA(shellProgram, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
         ADD_FAILURE() << "cannot start " << shellProgram << ": " << GetLastError();
         return false;
     }
     // Null for a Unix process, but close whatever came.
-    if (info.hThread)
-        CloseHandle(info.hThread);
-    if (info.hProcess)
-        CloseHandle(info.hProcess);
+    if (info.hThread) CloseHandle(info.hThread);
+    if (info.hProcess) CloseHandle(info.hProcess);
     return waitUntil([&] { return fileExists(marker); }, deadline);
 }
 

@@ -35,21 +35,19 @@ std::string windowText(HWND window)
     // controls. The time-out keeps a hung program from hanging the test.
     char text[4096] = {};
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                             SMTO_ABORTIFHUNG, 5000, &length))
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                             &length))
         return {};
     return std::string(text, std::min<size_t>(length, sizeof text - 1));
 }
 
 HWND messageTextControl(HWND box)
 {
-    if (HWND text = GetDlgItem(box, messageTextId))
-        return text;
+    if (HWND text = GetDlgItem(box, messageTextId)) return text;
     // Fallback: the first static control that has a text (the icon has none).
     HWND child = nullptr;
     while ((child = FindWindowExA(box, child, "Static", nullptr)))
-        if (!windowText(child).empty())
-            return child;
+        if (!windowText(child).empty()) return child;
     return nullptr;
 }
 
@@ -60,20 +58,20 @@ HWND findVisible(const char* className, DWORD pid, bool messageBoxOnly)
         Search* search;
         bool messageBoxOnly;
     } context{&search, messageBoxOnly};
-    EnumWindows([](HWND window, LPARAM param) -> BOOL {
-        auto* c = reinterpret_cast<Context*>(param);
-        if (!IsWindowVisible(window) || !hasClass(window, c->search->className)
-            || !ownedBy(window, c->search->pid))
-            return TRUE;
-        if (c->messageBoxOnly && !messageTextControl(window))
-            return TRUE;
-        c->search->found = window;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&context));
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* c = reinterpret_cast<Context*>(param);
+            if (!IsWindowVisible(window) || !hasClass(window, c->search->className) || !ownedBy(window, c->search->pid))
+                return TRUE;
+            if (c->messageBoxOnly && !messageTextControl(window)) return TRUE;
+            c->search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&context));
     return search.found;
 }
 
-} // namespace
+}  // namespace
 
 HWND findTopLevelWindow(const char* className, DWORD pid, Deadline deadline)
 {
@@ -82,10 +80,7 @@ HWND findTopLevelWindow(const char* className, DWORD pid, Deadline deadline)
     return found;
 }
 
-bool postClose(HWND window)
-{
-    return PostMessageA(window, WM_CLOSE, 0, 0) != 0;
-}
+bool postClose(HWND window) { return PostMessageA(window, WM_CLOSE, 0, 0) != 0; }
 
 HWND findMessageBox(DWORD pid, Deadline deadline)
 {
@@ -103,13 +98,10 @@ std::string messageBoxText(HWND box)
 std::optional<std::string> dismissMessageBox(DWORD pid, int button, Deadline deadline)
 {
     HWND box = findMessageBox(pid, deadline);
-    if (!box)
-        return std::nullopt;
+    if (!box) return std::nullopt;
     std::string text = messageBoxText(box);
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-    if (!waitUntil([box] { return !IsWindow(box); }, deadline))
-        return std::nullopt;
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    if (!waitUntil([box] { return !IsWindow(box); }, deadline)) return std::nullopt;
     return text;
 }
 
@@ -120,18 +112,22 @@ HWND findDialog(DWORD pid, const std::string& title, Deadline deadline)
         const std::string* title;
         HWND found;
     } context{pid, &title, nullptr};
-    waitUntil([&] {
-        context.found = nullptr;
-        EnumWindows([](HWND window, LPARAM param) -> BOOL {
-            auto* c = reinterpret_cast<Context*>(param);
-            if (!IsWindowVisible(window) || !hasClass(window, "#32770") || !ownedBy(window, c->pid)
-                || windowText(window) != *c->title)
-                return TRUE;
-            c->found = window;
-            return FALSE;
-        }, reinterpret_cast<LPARAM>(&context));
-        return context.found != nullptr;
-    }, deadline);
+    waitUntil(
+        [&] {
+            context.found = nullptr;
+            EnumWindows(
+                [](HWND window, LPARAM param) -> BOOL {
+                    auto* c = reinterpret_cast<Context*>(param);
+                    if (!IsWindowVisible(window) || !hasClass(window, "#32770") || !ownedBy(window, c->pid) ||
+                        windowText(window) != *c->title)
+                        return TRUE;
+                    c->found = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&context));
+            return context.found != nullptr;
+        },
+        deadline);
     return context.found;
 }
 

@@ -33,8 +33,7 @@ std::string messageBoxText(HWND box);
 // Waits for a message box of process `pid`, answers it with `button`
 // (IDOK, IDYES, IDNO, ...) and returns its text once it has closed;
 // nothing when no box appeared or it did not close by the deadline.
-std::optional<std::string> dismissMessageBox(DWORD pid, int button = IDOK,
-                                             Deadline deadline = Deadline());
+std::optional<std::string> dismissMessageBox(DWORD pid, int button = IDOK, Deadline deadline = Deadline());
 
 // A visible dialog of process `pid` whose caption is exactly `title`
 // (Shift-JIS bytes); our dialogs' labels have the id message boxes give

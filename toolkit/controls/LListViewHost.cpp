@@ -35,9 +35,9 @@ bool LListViewHost::create(HWND parent, int controlId)
     RECT area = {};
     GetClientRect(parent, &area);
     control_ = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0,
-                               area.right, area.bottom, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), programInstance(), nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, area.right,
+                               area.bottom, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)),
+                               programInstance(), nullptr);
     if (!control_) {
         reportWindowsError("cannot create the list view");
         return false;
@@ -142,7 +142,8 @@ int LListViewHost::findRow(LPARAM key) const
     LVFINDINFOA find = {};
     find.flags = LVFI_PARAM;
     find.lParam = key;
-    return static_cast<int>(SendMessageA(control_, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    return static_cast<int>(
+        SendMessageA(control_, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
 }
 
 std::vector<int> LListViewHost::selectedRows() const
@@ -150,7 +151,8 @@ std::vector<int> LListViewHost::selectedRows() const
     std::vector<int> rows;
     if (!control_) return rows;
     int row = -1;
-    while ((row = static_cast<int>(SendMessageA(control_, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0) rows.push_back(row);
+    while ((row = static_cast<int>(SendMessageA(control_, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0)
+        rows.push_back(row);
     return rows;
 }
 

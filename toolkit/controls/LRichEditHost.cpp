@@ -133,10 +133,7 @@ void LRichEditHost::dropOldestLines()
     SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
 }
 
-int LRichEditHost::textLength() const
-{
-    return control_ ? GetWindowTextLengthA(control_) : 0;
-}
+int LRichEditHost::textLength() const { return control_ ? GetWindowTextLengthA(control_) : 0; }
 
 int LRichEditHost::selectionLength() const
 {

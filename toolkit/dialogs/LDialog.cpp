@@ -51,8 +51,8 @@ LDialog::~LDialog()
 
 int LDialog::run(HWND owner)
 {
-    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), template_.c_str(), owner, procedure,
-                                     reinterpret_cast<LPARAM>(this));
+    INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), template_.c_str(), owner, procedure, reinterpret_cast<LPARAM>(this));
     {
         LLock hold(openDialogsLock());
         openDialogs().remove(this);
@@ -151,10 +151,7 @@ INT_PTR CALLBACK LDialog::procedure(HWND window, UINT message, WPARAM wParam, LP
 
 LDialogItem::LDialogItem(LDialog& dialog, int id) : dialog_(dialog), id_(id) { dialog.items_.append(this); }
 
-HWND LDialogItem::control() const
-{
-    return dialog_.handle_ ? GetDlgItem(dialog_.handle_, id_) : nullptr;
-}
+HWND LDialogItem::control() const { return dialog_.handle_ ? GetDlgItem(dialog_.handle_, id_) : nullptr; }
 
 void LDialogItem::setController(LDialogItem* controller, int disablingValue)
 {

@@ -19,8 +19,7 @@ void initCommonControls()
 
 namespace corvane {
 
-int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain programMain,
-                       AfterMain after)
+int runWindowedProgram(HINSTANCE instance, LPSTR commandLine, int showCommand, ProgramMain programMain, AfterMain after)
 {
     setProgramInstance(instance, showCommand);
     libraryStartup(initCommonControls);

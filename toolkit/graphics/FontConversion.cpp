@@ -17,7 +17,8 @@ void toLogFont(const LFont& font, LOGFONTA& logFont)
     logFont.lfUnderline = (font.style & LFont::kUnderline) ? 1 : 0;
     logFont.lfStrikeOut = (font.style & LFont::kStrikeOut) ? 1 : 0;
     logFont.lfCharSet = static_cast<BYTE>(font.charSet);
-    if (font.typeFace.length() < LF_FACESIZE) std::memcpy(logFont.lfFaceName, font.typeFace.c_str(), font.typeFace.length() + 1);
+    if (font.typeFace.length() < LF_FACESIZE)
+        std::memcpy(logFont.lfFaceName, font.typeFace.c_str(), font.typeFace.length() + 1);
 }
 
 void fromLogFont(LFont& font, const LOGFONTA& logFont)

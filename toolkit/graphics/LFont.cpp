@@ -12,10 +12,7 @@ constexpr const char* kWesternFace = "Arial";
 constexpr int kWindowTextColor = 8;
 }  // namespace
 
-LFont::LFont() : typeFace(isJapaneseInterface() ? kJapaneseFace : kWesternFace)
-{
-    color.setSystem(kWindowTextColor);
-}
+LFont::LFont() : typeFace(isJapaneseInterface() ? kJapaneseFace : kWesternFace) { color.setSystem(kWindowTextColor); }
 
 void LFont::transfer(LTransferContext& context)
 {

@@ -69,9 +69,9 @@ bool HelpSystem::openPage(HWND owner, const char* path)
     LString quoted;
     quoted.appendFormat("\"%s\"", path);
     // ShellExecute reports success as a value above 32.
-    auto result = reinterpret_cast<INT_PTR>(ownViewer
-        ? ShellExecuteA(owner, "open", viewer, quoted.c_str(), nullptr, SW_SHOWNORMAL)
-        : ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
+    auto result = reinterpret_cast<INT_PTR>(
+        ownViewer ? ShellExecuteA(owner, "open", viewer, quoted.c_str(), nullptr, SW_SHOWNORMAL)
+                  : ShellExecuteA(owner, "open", path, nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32) {
         reportError("ShellExecute() failed (%d): %s", static_cast<int>(result), path);
         return false;

@@ -15,8 +15,8 @@ using namespace corvane;
 
 namespace {
 
-constexpr int kEdit = 101, kCheck = 102, kFirstDependent = 103, kSecondDependent = 104, kCombo = 105,
-              kList = 106, kButton = 107, kMissing = 150;
+constexpr int kEdit = 101, kCheck = 102, kFirstDependent = 103, kSecondDependent = 104, kCombo = 105, kList = 106,
+              kButton = 107, kMissing = 150;
 constexpr int kDeadlineMs = 20000;
 
 // Runs the dialog on this thread while `user` plays the user on another,

@@ -18,7 +18,9 @@ public:
 
 struct RecordingTask : LGuiTask {
     explicit RecordingTask(bool autoDelete = false, bool* destroyed = nullptr)
-        : LGuiTask(autoDelete), destroyed_(destroyed) {}
+        : LGuiTask(autoDelete), destroyed_(destroyed)
+    {
+    }
     ~RecordingTask() override
     {
         if (destroyed_) *destroyed_ = true;
@@ -77,8 +79,18 @@ TEST(LGuiTaskTest, TasksRunInTheOrderTheyWerePosted)
     ASSERT_TRUE(window.create());
     std::string order;
     std::atomic<int> done{0};
-    auto* first = new LFunctionTask([&] { order += "1"; done++; }, /*autoDelete=*/true);
-    auto* second = new LFunctionTask([&] { order += "2"; done++; }, true);
+    auto* first = new LFunctionTask(
+        [&] {
+            order += "1";
+            done++;
+        },
+        /*autoDelete=*/true);
+    auto* second = new LFunctionTask(
+        [&] {
+            order += "2";
+            done++;
+        },
+        true);
     std::thread poster([&] {
         window.postTask(first, 0);
         window.postTask(second, 0);

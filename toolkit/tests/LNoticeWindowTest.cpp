@@ -155,11 +155,10 @@ TEST_P(NoticeLinesTest, LineBreaksAndTabsSplitEmptyLinesVanish)
 
 INSTANTIATE_TEST_SUITE_P(Texts, NoticeLinesTest,
                          ::testing::Values(SplitCase{"one\r\ntwo", {"one", "two"}},
-                                         SplitCase{"one\n\n\r\ntwo\n", {"one", "two"}},
-                                         SplitCase{"name\tvalue\rnext", {"name", "value", "next"}},
-                                         SplitCase{"\r\n\t", {}},
-                                         SplitCase{"", {}},
-                                         SplitCase{"ポートを開けません\n終了", {"ポートを開けません", "終了"}}));
+                                           SplitCase{"one\n\n\r\ntwo\n", {"one", "two"}},
+                                           SplitCase{"name\tvalue\rnext", {"name", "value", "next"}},
+                                           SplitCase{"\r\n\t", {}}, SplitCase{"", {}},
+                                           SplitCase{"ポートを開けません\n終了", {"ポートを開けません", "終了"}}));
 
 TEST(NoticeLinesTest, NoticeWithoutLinesStillOpensAndCloses)
 {
@@ -198,7 +197,7 @@ TEST_P(FontConversionTest, StyleBitsMapToTheLogicalFontAndBack)
 
 INSTANTIATE_TEST_SUITE_P(Styles, FontConversionTest,
                          ::testing::Values(FontCase{0, 400, false, false, false}, FontCase{5, 700, false, true, false},
-                                         FontCase{2, 400, true, false, false}, FontCase{15, 700, true, true, true}));
+                                           FontCase{2, 400, true, false, false}, FontCase{15, 700, true, true, true}));
 
 TEST(FontConversionTest, FaceNameTooLongForTheLogicalFontIsLeftEmpty)
 {

@@ -117,10 +117,10 @@ TEST_P(LWindowShowTest, PlacementDecidesHowTheWindowIsShown)
 
 INSTANTIATE_TEST_SUITE_P(ShowStates, LWindowShowTest,
                          ::testing::Values(ShowCase{LWindow::kNormal, true, true, false, false},
-                                         ShowCase{LWindow::kMinimized, true, true, true, false},
-                                         ShowCase{LWindow::kInTray, true, false, false, false},
-                                         ShowCase{LWindow::kMaximized, true, true, false, true},
-                                         ShowCase{LWindow::kNormal, false, false, false, false}));
+                                           ShowCase{LWindow::kMinimized, true, true, true, false},
+                                           ShowCase{LWindow::kInTray, true, false, false, false},
+                                           ShowCase{LWindow::kMaximized, true, true, false, true},
+                                           ShowCase{LWindow::kNormal, false, false, false, false}));
 
 TEST(LWindowPlacementTest, TopLevelWindowStoresWhereItIsNow)
 {

@@ -21,7 +21,10 @@ namespace corvane {
 
 class LGuiTask {
 public:
-    explicit LGuiTask(bool autoDelete = false) : autoDelete_(autoDelete), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    explicit LGuiTask(bool autoDelete = false)
+        : autoDelete_(autoDelete), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
     virtual ~LGuiTask() = default;
     LGuiTask(const LGuiTask&) = delete;
     LGuiTask& operator=(const LGuiTask&) = delete;
@@ -61,7 +64,9 @@ private:
 template <class Function> class LFunctionTask : public LGuiTask {
 public:
     explicit LFunctionTask(Function function, bool autoDelete = false)
-        : LGuiTask(autoDelete), function_(std::move(function)) {}
+        : LGuiTask(autoDelete), function_(std::move(function))
+    {
+    }
     void run() override { function_(); }
 
 private:

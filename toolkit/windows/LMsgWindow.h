@@ -49,20 +49,68 @@ public:
     virtual int onClose() { return 1; }
     virtual int onDestroy() { return 1; }
     // ending: whether the session really ends (FALSE when it was cancelled).
-    virtual int onEndSession(bool ending) { (void)ending; return 1; }
-    virtual int onSize(int width, int height, int sizeType) { (void)width, (void)height, (void)sizeType; return 1; }
+    virtual int onEndSession(bool ending)
+    {
+        (void)ending;
+        return 1;
+    }
+    virtual int onSize(int width, int height, int sizeType)
+    {
+        (void)width, (void)height, (void)sizeType;
+        return 1;
+    }
     virtual int onSetFocus() { return 1; }
-    virtual int onPaint(LPaintContext& paint) { (void)paint; return 1; }
-    virtual int onKeyDown(int virtualKey, LPARAM flags) { (void)virtualKey, (void)flags; return 1; }
-    virtual int onChar(int character, LPARAM flags) { (void)character, (void)flags; return 1; }
-    virtual int onRightButtonDown(int keys, int x, int y) { (void)keys, (void)x, (void)y; return 1; }
-    virtual int onCommand(int id, int notifyCode) { (void)id, (void)notifyCode; return 1; }
+    virtual int onPaint(LPaintContext& paint)
+    {
+        (void)paint;
+        return 1;
+    }
+    virtual int onKeyDown(int virtualKey, LPARAM flags)
+    {
+        (void)virtualKey, (void)flags;
+        return 1;
+    }
+    virtual int onChar(int character, LPARAM flags)
+    {
+        (void)character, (void)flags;
+        return 1;
+    }
+    virtual int onRightButtonDown(int keys, int x, int y)
+    {
+        (void)keys, (void)x, (void)y;
+        return 1;
+    }
+    virtual int onCommand(int id, int notifyCode)
+    {
+        (void)id, (void)notifyCode;
+        return 1;
+    }
     virtual int onTimer() { return 1; }
-    virtual int onHelp(HELPINFO* helpInfo) { (void)helpInfo; return 1; }
-    virtual int onSysCommand(WPARAM command) { (void)command; return 1; }
-    virtual int onInitMenu(HMENU menu) { (void)menu; return 1; }
-    virtual int onNotify(int controlId, NMHDR* header) { (void)controlId, (void)header; return 1; }
-    virtual int onParentNotify(int event, int childId, LPARAM lParam) { (void)event, (void)childId, (void)lParam; return 1; }
+    virtual int onHelp(HELPINFO* helpInfo)
+    {
+        (void)helpInfo;
+        return 1;
+    }
+    virtual int onSysCommand(WPARAM command)
+    {
+        (void)command;
+        return 1;
+    }
+    virtual int onInitMenu(HMENU menu)
+    {
+        (void)menu;
+        return 1;
+    }
+    virtual int onNotify(int controlId, NMHDR* header)
+    {
+        (void)controlId, (void)header;
+        return 1;
+    }
+    virtual int onParentNotify(int event, int childId, LPARAM lParam)
+    {
+        (void)event, (void)childId, (void)lParam;
+        return 1;
+    }
     // Static controls on the window colour.
     virtual int onCtlColorStatic(HDC dc, LRESULT& result);
     virtual int onTrayRightClick() { return 1; }
@@ -74,10 +122,26 @@ public:
     virtual int cascade();
     virtual int arrangeIcons();
     virtual int runPostedTasks();
-    virtual int onUser0(WPARAM wParam, LPARAM lParam) { (void)wParam, (void)lParam; return 1; }
-    virtual int onUser1(WPARAM wParam, LPARAM lParam) { (void)wParam, (void)lParam; return 1; }
-    virtual int onUser2(WPARAM wParam, LPARAM lParam) { (void)wParam, (void)lParam; return 1; }
-    virtual int onUser106(WPARAM wParam, LPARAM lParam) { (void)wParam, (void)lParam; return 1; }
+    virtual int onUser0(WPARAM wParam, LPARAM lParam)
+    {
+        (void)wParam, (void)lParam;
+        return 1;
+    }
+    virtual int onUser1(WPARAM wParam, LPARAM lParam)
+    {
+        (void)wParam, (void)lParam;
+        return 1;
+    }
+    virtual int onUser2(WPARAM wParam, LPARAM lParam)
+    {
+        (void)wParam, (void)lParam;
+        return 1;
+    }
+    virtual int onUser106(WPARAM wParam, LPARAM lParam)
+    {
+        (void)wParam, (void)lParam;
+        return 1;
+    }
 
     bool postTask(LGuiTask* task, int waitMs) override;
 

@@ -89,7 +89,8 @@ bool LWindow::create(const char* className)
         request.cy = height;
         request.style = style_;
         request.lParam = reinterpret_cast<LPARAM>(this);
-        window = reinterpret_cast<HWND>(SendMessageA(mdiFrame_->mdiClient_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&request)));
+        window = reinterpret_cast<HWND>(
+            SendMessageA(mdiFrame_->mdiClient_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&request)));
     } else {
         HMENU menuOrId = (style_ & WS_CHILD) ? reinterpret_cast<HMENU>(childId_) : nullptr;
         window = CreateWindowExA(extendedStyle_, name, title_.c_str(), style_, x, y, width, height, parent_, menuOrId,

@@ -11,8 +11,7 @@ public:
     enum ShowState { kNormal = 0, kMinimized = 1, kInTray = 2, kMaximized = 3 };
 
     LWindowPlacement() = default;
-    LWindowPlacement(int x, int y, int width, int height)
-        : left(x), top(y), right(x + width), bottom(y + height) {}
+    LWindowPlacement(int x, int y, int width, int height) : left(x), top(y), right(x + width), bottom(y + height) {}
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }

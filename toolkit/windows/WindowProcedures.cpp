@@ -40,9 +40,9 @@ LWindow* objectFromCreate(int kind, LPARAM lParam)
 HWND createMdiClient(HWND frame)
 {
     CLIENTCREATESTRUCT client = {nullptr, kFirstMdiChildId};
-    return CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
-                           0, 0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)),
-                           programInstance(), &client);
+    return CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0,
+                           0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)), programInstance(),
+                           &client);
 }
 
 // Posted by postStatus from any thread; the text is taken here, on the
