@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,13 +19,12 @@
 #include "gui/tests/FrameFixture.h"
 #include "server/ports/Connection.h"
 #include "server/ports/ListenPort.h"
+#include "tests/support/TestFolder.h"
 
 using namespace corvane;
 using namespace corvane::testing;
 
 namespace {
-
-constexpr const char* kConfigName = "EditsWhileSessionsRunTest.cfg";
 
 class EditsWhileSessionsRun : public FrameTest {
 protected:
@@ -36,7 +33,7 @@ protected:
         FrameTest::SetUp();
         registerServerWindow(frame.get());
         setAcceptPause(0);
-        config = std::make_unique<ServerConfig>(kConfigName);
+        config = std::make_unique<ServerConfig>(configName.c_str());
         // Clients from this computer come in without a login.
         config->settings().policyLocal = 2;
         config->settings().policyIntra = 2;
@@ -51,7 +48,6 @@ protected:
         withdrawServerWindow();
         setAcceptPause(100);
         config.reset();
-        DeleteFileA(kConfigName);
         FrameTest::TearDown();
     }
 
@@ -94,6 +90,10 @@ protected:
         player.join();
     }
 
+    // Tests run side by side, so each keeps its configuration in a folder
+    // of its own.
+    TestFolder folder;
+    const std::string configName = folder.file("Corvd.cfg");
     std::unique_ptr<ServerConfig> config;
     std::vector<std::unique_ptr<TestClient>> clients;
 };
@@ -128,8 +128,7 @@ TEST_F(EditsWhileSessionsRun, AnEditedPortKeepsItsClientAndTheNextClientGetsTheN
     TestClient refused;
     EXPECT_FALSE(refused.connect(oldNo));
 
-    std::ifstream file(kConfigName, std::ios::binary);
-    std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string saved = folder.readFile("Corvd.cfg");
     EXPECT_NE(saved.find("portNo=(" + std::to_string(newNo) + ")"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("portNo=(" + std::to_string(oldNo) + ")"), std::string::npos) << saved;
 

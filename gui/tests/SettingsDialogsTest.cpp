@@ -12,6 +12,7 @@
 #include "gui/tests/DialogDriver.h"
 #include "server/config/PasswordDigest.h"
 #include "server/config/ServerConfig.h"
+#include "tests/support/TestFolder.h"
 
 using namespace corvane;
 using namespace corvane::testing;
@@ -121,7 +122,8 @@ TEST_F(SettingsDialogs, ThePortTypeDecidesWhichFieldsAreOpen)
 
 TEST_F(SettingsDialogs, AccountsRefuseDifferentPasswordsAndTakenNamesAndKeepTheStoredPassword)
 {
-    ServerConfig config("SettingsDialogsTest.cfg");
+    TestFolder folder;
+    ServerConfig config(folder.file("Corvd.cfg").c_str());
     Settings& settings = config.settings();
     auto* taro = new AccountRecord;
     taro->name.assign("taro");
@@ -168,7 +170,6 @@ TEST_F(SettingsDialogs, AccountsRefuseDifferentPasswordsAndTakenNamesAndKeepTheS
     EXPECT_EQ(shownPassword, "$$rzec$$");
     EXPECT_TRUE(taro->password == storedDigest) << "an untouched password field keeps the password";
     EXPECT_STREQ(taro->homeDir.c_str(), "C:\\home\\taro");
-    DeleteFileA("SettingsDialogsTest.cfg");
 }
 
 TEST_F(SettingsDialogs, ABadSubnetMaskIsRefusedThenTheZonesAreWritten)
