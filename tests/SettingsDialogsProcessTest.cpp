@@ -316,7 +316,9 @@ TEST_F(SettingsDialogsHelpTest, HelpButtonsOpenTheirDialogsPages)
         ++expected;
         ASSERT_TRUE(waitUntil([&] { return openedCount() == expected; }));
         EXPECT_EQ(lastOpened(), folder.file(std::string("help\\") + c.page + ".html"));
-        if (helped != dialog) ASSERT_TRUE(close(helped, IDCANCEL));
+        if (helped != dialog) {
+            ASSERT_TRUE(close(helped, IDCANCEL));
+        }
         ASSERT_TRUE(close(dialog, IDCANCEL));
     }
     exitServer();

@@ -43,6 +43,11 @@ void postStatus(int seconds, const char* format, ...)
     va_end(args);
     LLock lock(libraryLock());
     StatusCollection& s = status();
+    // Notices that pile up before the window takes them are shown (and
+    // logged) together: one without a line end of its own must not run
+    // into the next.
+    const LString& collected = s.text.text();
+    if (!text.empty() && !collected.empty() && collected.data()[collected.length() - 1] != '\n') s.text.write("\r\n");
     s.text.write(text);
     if (seconds > s.seconds) s.seconds = seconds;
     if (s.window) PostMessageA(s.window, kStatusMessage, 0, 0);

@@ -300,6 +300,21 @@ TEST(StatusMessages, CollectsTextAndTheLongestTime)
     EXPECT_STREQ(again.c_str(), "");
 }
 
+TEST(StatusMessages, NoticesWithoutALineEndDoNotRunTogether)
+{
+    LString drop;
+    takeStatus(drop);
+    postStatus(5, "%s からの接続がありません", "CorvdCon.exe");
+    postStatus(5, "%s からの接続がありません", "CorvdCon.exe");
+    postStatus(5, "%s", "");
+    postStatus(5, "ends its line\r\n");
+    postStatus(5, "last");
+    LString got;
+    takeStatus(got);
+    EXPECT_STREQ(got.c_str(),
+                 "CorvdCon.exe からの接続がありません\r\nCorvdCon.exe からの接続がありません\r\nends its line\r\nlast");
+}
+
 TEST(StatusMessages, TakesAtMost3000Bytes)
 {
     LString big;

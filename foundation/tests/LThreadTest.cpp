@@ -293,6 +293,7 @@ TEST_F(LThreadTest, AnAbandonedThreadNeverReportsIntoItsFreedObject)
     release = false;
     reported = false;
     struct Deaf : LThread {
+        static void* operator new(std::size_t size) { return ::operator new(size); }
         static void operator delete(void* object, std::size_t size)
         {
             std::memset(object, 0xDD, size);

@@ -32,7 +32,9 @@ TEST(SettingsValidation, PortNumbers)
     for (const auto& c : cases) {
         int value = -1;
         EXPECT_EQ(parsePortNumber(c.text, value), c.valid) << c.text;
-        if (c.valid) EXPECT_EQ(value, c.value) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 
@@ -47,7 +49,9 @@ TEST(SettingsValidation, SubnetMasks)
     for (const auto& c : cases) {
         uint32_t value = 0;
         EXPECT_EQ(parseSubnetMask(c.text, value), c.valid) << c.text;
-        if (c.valid) EXPECT_EQ(value, c.value) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 }
 
