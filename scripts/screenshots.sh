@@ -84,7 +84,7 @@ wait "$server" || true
 # the typed input in red and the output in blue, a stopped port, a shared
 # terminal, two accounts, and two logged-in clients typing.
 shell_port=2323
-printf '%s' "(com=(mainWin=(((20)(20)(850)(500))(0)(1)) policyLocal=(1) accounts=(i=(name=(alice) password=(114110144615637114) homeDir=(C:\\users) initCmd=(ver)) i=(name=(bob) password=(114110144615637114) homeDir=(D:\\work)))) port=(i=(portNo=($shell_port) fontStdin=(color=(255) style=(1)) fontStdout=(color=(16711680))) i=(portNo=(2424) stopF=(1)) i=(portNo=(2525) portType=(2))))" >"$run/Corvd.cfg"
+printf '%s' "(com=(mainWin=(((20)(20)(850)(500))(0)(1)) policyLocal=(1) accounts=(i=(name=(alice) password=(114110144615637114) homeDir=(C:\\users) initCmd=(ver!0D!0A)) i=(name=(bob) password=(114110144615637114) homeDir=(D:\\work)))) port=(i=(portNo=($shell_port) fontStdin=(color=(255) style=(1)) fontStdout=(color=(16711680))) i=(portNo=(2424) stopF=(1)) i=(portNo=(2525) portType=(2))))" >"$run/Corvd.cfg"
 in_desktop Corvd.exe &
 server=$!
 in_desktop CorvdShots.exe escape

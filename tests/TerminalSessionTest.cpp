@@ -420,6 +420,21 @@ TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
         std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
     }
     clients.clear();
+    // A client that connected just before it left may still wait in the
+    // listen queue, to be taken (and logged) after the counts below agree;
+    // it would then pass for the next owner, and the next owner for a
+    // joiner that came too early. Clients are taken in order, so once a
+    // probe's Telnet command is answered, everyone before it has been taken.
+    const std::string offer = {'\xFF', '\xFB', 99};    // IAC WILL 99, an option nobody has
+    const std::string refusal = {'\xFF', '\xFE', 99};  // IAC DONT 99
+    Deadline queueTaken(60s);
+    for (bool answered = false; !answered;) {
+        ASSERT_FALSE(queueTaken.passed()) << "the listen queue was never taken";
+        TcpClient probe;
+        ASSERT_TRUE(probe.connect(portNo));
+        ASSERT_TRUE(probe.send(offer));
+        answered = probe.receiveUntil(refusal, Deadline(5s)).find(refusal) != std::string::npos;
+    }
 
     ASSERT_TRUE(waitUntil(
         [&] {
