@@ -17,5 +17,5 @@ trap cleanup EXIT
 corvane_display_start
 # Wine's server prints a dump of its objects when a pseudo-terminal it holds
 # hangs up (the serial figure ends its device); keep that off the figures.
-corvane_wineserver -p </dev/null >/dev/null 2>&1
+corvane_wineserver_own
 corvane_wine "$CORVANE_BUILD/bin/CorvdBench.exe" "$@" </dev/null

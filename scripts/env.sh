@@ -17,3 +17,13 @@ corvane_wine() {
 corvane_wineserver() {
     env LC_ALL=ja_JP.UTF-8 wineserver "$@"
 }
+# One persistent server of our own for a whole run. A server still ending
+# after an earlier run (or left by an interrupted one) would leave the start
+# to nothing: the run would then go on with servers that come and go, and
+# with programs that hang when theirs goes. So that one is ended first and
+# waited for.
+corvane_wineserver_own() {
+    corvane_wineserver -k </dev/null >/dev/null 2>&1 || true
+    corvane_wineserver -w </dev/null >/dev/null 2>&1 || true
+    corvane_wineserver -p </dev/null >/dev/null 2>&1
+}

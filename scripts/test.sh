@@ -19,13 +19,7 @@ corvane_display_start
 # One wineserver for the whole run: otherwise each test waits seconds for
 # Wine's background processes to let go of ctest's output pipe. Those
 # processes start with the warm-up, so they get /dev/null, not our output.
-# A server still ending after an earlier run (or left by an interrupted
-# one) would leave this one's start to nothing: the run would then go on
-# with servers that come and go, and with programs that hang when theirs
-# goes. End it first and wait until it has gone.
-corvane_wineserver -k </dev/null >/dev/null 2>&1 || true
-corvane_wineserver -w </dev/null >/dev/null 2>&1 || true
-corvane_wineserver -p </dev/null >/dev/null 2>&1
+corvane_wineserver_own
 corvane_wine cmd /c exit </dev/null >/dev/null 2>&1
 # The first program started in a console of its own also starts Wine's
 # console host; done here, so that the first shell session's relay does not
