@@ -28,17 +28,9 @@ bool OutputPump::readMore()
     return reader_->read(buffer_, kBufferLimit - buffer_.length()) > 0;
 }
 
-void OutputPump::gather(LEventSet& events, Clock::time_point pendingSince)
+void OutputPump::gather()
 {
-    Clock::time_point deadline = pendingSince + std::chrono::milliseconds(readInterval_);
-    // Also after a send found the channel full: the buffer fills up meanwhile.
-    readMore();
-    while (!stopRequested() && !hurried_ && buffered() < kBufferLimit) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) break;
-        // The reader signals each piece it takes from the pipe.
-        events.wait(static_cast<int>(left));
-        readMore();
+    while (!stopRequested() && buffered() < kBufferLimit && readMore()) {
     }
 }
 
@@ -64,17 +56,14 @@ void OutputPump::run()
     if (writer_.socket()->writableEvent()) room.add(writer_.socket()->writableEvent());
     room.add(wakeHandle());
 
-    Clock::time_point pendingSince = Clock::now();
+    int idleWait = readInterval_ > 0 ? readInterval_ : kIdleWait;
     while (!stopRequested()) {
         if (!reader_->isOpen()) break;
-        if (buffered() == 0) {
-            if (!readMore()) {
-                output.wait(kIdleWait);
-                continue;
-            }
-            pendingSince = Clock::now();
+        if (buffered() == 0 && !readMore()) {
+            output.wait(idleWait);
+            continue;
         }
-        gather(output, pendingSince);
+        gather();
         if (stopRequested()) break;
         Sent sent = sendBuffer();
         if (sent == kFailed) {

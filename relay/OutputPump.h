@@ -1,18 +1,16 @@
 // OutputPump: one of the relay's two output threads. It collects what the
 // interpreter writes to one pipe (through an async reader) and sends it to
 // the server as messages of its kind, "o" for standard output and "e" for
-// standard error, in chunks of at most 1000 bytes. A failed send ends it
-// with exit code 109.
+// standard error, in chunks of at most 16 KB. A failed send ends it with
+// exit code 109.
 //
-// The server takes one message per pass of its session loop, so the size
-// of each message decides how fast output reaches the client. Once output
-// is pending the pump therefore keeps gathering for up to the read interval,
-// or until a chunk is full: a steady stream goes out in full chunks, and a
-// lone prompt or echo still leaves within one read interval.
+// What has come goes out at once, with all that came with it: a lone
+// prompt or echo leaves without delay, and a steady stream goes out in
+// large chunks, because it piles up while the previous one is sent. Only a
+// pump with nothing to send waits, on the reader's event.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 
 #include "foundation/core/LCriticalSection.h"
 #include "foundation/threads/LEvent.h"
@@ -24,14 +22,15 @@ namespace corvane {
 
 class OutputPump : public LThread {
 public:
-    static constexpr int kBufferLimit = 1000;
+    static constexpr int kBufferLimit = 16 * 1024;
     static constexpr int kIdleWait = 2000;
-    // The server drains a full channel by one message per pass of 10 ms:
-    // sooner than that a retry would find no room either.
+    // A full channel frees room as the server takes messages; the socket's
+    // event ends the wait sooner.
     static constexpr int kFullChannelWait = 10;
 
-    // All borrowed. readInterval: how long, in ms, pending output may wait
-    // for more before it is sent (0: at once).
+    // All borrowed. readInterval: how long, in ms, a pump that found
+    // nothing to read waits before it looks again, unless the reader's
+    // event comes first (0: the idle wait).
     OutputPump(RelayShared& shared, RelayTransferStream& writer, LStream* reader, const char* kind, int readInterval);
     ~OutputPump() override { stop(); }
 
@@ -44,14 +43,11 @@ public:
     void run() override;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     // Moves what the reader holds into the buffer, up to a full chunk.
     // True when something came.
     bool readMore();
-    // Waits for more output until the chunk is full or the read interval,
-    // counted from pendingSince, has passed.
-    void gather(LEventSet& events, Clock::time_point pendingSince);
+    // Takes what the reader holds now, up to a full chunk, without waiting.
+    void gather();
     enum Sent { kSent, kNoRoom, kFailed };
     Sent sendBuffer();
 

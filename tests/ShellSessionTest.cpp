@@ -356,3 +356,46 @@ TEST_F(ShellSessionTest, AConfigurationModeLineWithoutEndStillEndsWithTheServer)
     EXPECT_TRUE(client.closedByPeer());
     EXPECT_EQ(server->waitExit(Deadline(30s)), std::optional<DWORD>(0));
 }
+
+// Credentials and a command in one packet: the command is the shell's.
+TEST_F(ShellSessionTest, ACommandSentWithTheCredentialsReachesTheShell)
+{
+    startServer("", "policyLocal=(1)");
+    client.receiveUntil(kLoginPrompt);
+    client.send("alice\r\nabc\r\nset /a 6*7\r\n");
+    std::string got = client.receiveUntil("42", Deadline(30s));
+    EXPECT_NE(got.find("42"), std::string::npos) << got;
+}
+
+// The configuration mode, its commands and the next shell command in one
+// packet: the mode takes its lines, the shell what follows them.
+TEST_F(ShellSessionTest, WhatFollowsTheConfigurationModeInOnePacketReachesTheShell)
+{
+    startServer("", "policyLocal=(1)");
+    client.receiveUntil(kLoginPrompt);
+    client.send("alice\r\nabc\r\n");
+    waitForShell();
+    client.send("!dir C:\\\r\nend\r\nset /a 3*11\r\n");
+    std::string got = client.receiveUntil("33", Deadline(30s));
+    EXPECT_NE(got.find("changed home directory to 'C:\\'."), std::string::npos) << got;
+    EXPECT_NE(got.find("33"), std::string::npos) << got;
+}
+
+// A line far beyond any real one still reaches the interpreter, but what
+// the server keeps of it (history, echo editing, the log) is cut.
+TEST_F(ShellSessionTest, ALineBeyondTheLimitIsLoggedCut)
+{
+    startServer("", "policyLocal=(2) logCommandsF=(1)");
+    waitForShell();
+    std::string longLine = "rem " + std::string(20000, 'q');
+    client.send(longLine + "\r\n");
+    client.receiveUntil(kPrompt, Deadline(30s));
+    run("echo after\r\n");
+    std::string logged;
+    ASSERT_TRUE(waitUntil([&] { return (logged = log()).find("> echo after") != std::string::npos; }));
+    size_t at = logged.find("> rem qqq");
+    ASSERT_NE(at, std::string::npos) << "the long line is not logged";
+    size_t end = logged.find('\n', at);
+    EXPECT_LE(end - at, 4096u + 4u) << "a logged line of " << end - at << " bytes";
+    EXPECT_GE(end - at, 4000u);
+}

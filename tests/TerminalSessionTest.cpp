@@ -463,3 +463,26 @@ TEST_F(TerminalSessionTest, ThirtyClientsComingAndGoingLeaveNothingBehind)
 }
 
 }  // namespace
+
+// The owner leaves and somebody comes at once: the session is ending, and
+// the newcomer must get a session (and a login) of its own rather than be
+// taken in by one that is about to drop it.
+TEST_F(TerminalSessionTest, AClientComingJustAfterTheOwnerLeftGetsASessionOfItsOwn)
+{
+    startServer("echoF1=(1)", "policyLocal=(1)");
+    auto owner = std::make_unique<Terminal>();
+    ASSERT_TRUE(owner->tcp.connect(portNo, Deadline(60s)));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(owner->waitFor("login: ")) << "round " << round << ": " << owner->seen;
+        ASSERT_TRUE(owner->send("alice\r\nabc\r\n"));
+        // Its own text comes back once its session runs.
+        std::string ready = "<ready" + std::to_string(round) + ">";
+        ASSERT_TRUE(owner->send(ready));
+        ASSERT_TRUE(owner->waitFor(ready)) << owner->seen;
+        auto newcomer = std::make_unique<Terminal>();
+        owner->tcp.close();
+        ASSERT_TRUE(newcomer->tcp.connect(portNo));
+        owner = std::move(newcomer);
+    }
+    ASSERT_TRUE(owner->waitFor("login: ")) << owner->seen;
+}

@@ -301,6 +301,16 @@ uint32_t LSocket::localAddress(int* port)
     return ntohl(address.sin_addr.s_addr);
 }
 
+bool LSocket::peerHasClosed()
+{
+    LLock lock(ioLock_);
+    if (!socket_.valid()) return true;
+    char byte;
+    int n = recv(socket_, &byte, 1, MSG_PEEK);
+    if (n > 0) return false;
+    return n == 0 || WSAGetLastError() != WSAEWOULDBLOCK;
+}
+
 bool LSocket::isOpen()
 {
     LLock lock(ioLock_);

@@ -54,6 +54,10 @@ public:
     void close() override;
 
     bool hasSocket() const { return hasSocket_; }
+    // Whether the peer has closed its side, asked of the system itself
+    // (the event thread learns it a little later): a connected socket with
+    // nothing left to read whose peer has sent its end. Never waits.
+    bool peerHasClosed();
     bool isConnected() const { return connected_; }
     uint32_t remoteAddress() const { return remoteAddress_; }
     int remotePort() const { return remotePort_; }

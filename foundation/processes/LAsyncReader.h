@@ -2,8 +2,11 @@
 // that a reader of a blocking source (a pipe from a child process) can wait
 // for data on an event with a time-out, or ask for it without blocking.
 //
-// The buffer holds up to about 2000 bytes; when it is full the thread stops
-// reading until read makes room. A thread blocked in the inner stream's read
+// The buffer holds up to about 16 KB, taken from the source in reads of up
+// to 4 KB: under Wine every pipe read is a call to the wine server, so
+// small reads would cost a busy interpreter's output more than the copying
+// does. When the buffer is full the thread stops reading until read makes
+// room. A thread blocked in the inner stream's read
 // can only be freed by data or by the end of the source: its owner writes a
 // byte into the pipe (or closes its last write end) after asking it to stop.
 #pragma once
@@ -15,8 +18,8 @@ namespace corvane {
 
 class LAsyncReader : public LThread, public LStream {
 public:
-    static constexpr int kBufferLimit = 2000;
-    static constexpr int kReadChunk = 60;
+    static constexpr int kBufferLimit = 16 * 1024;
+    static constexpr int kReadChunk = 4096;
 
     // The inner stream is borrowed and must outlive the thread.
     explicit LAsyncReader(LStream* inner);

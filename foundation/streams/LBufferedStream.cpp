@@ -103,6 +103,13 @@ int LBufferedStream::getLine(LString& destination)
     return c < 0 ? 1 : 0;
 }
 
+void LBufferedStream::takeBuffered(LString& destination)
+{
+    if (inPos_ < in_.length()) destination.append(in_.data() + inPos_, in_.length() - inPos_);
+    in_.clear();
+    inPos_ = 0;
+}
+
 void LBufferedStream::readAll(LString& destination)
 {
     destination.clear();

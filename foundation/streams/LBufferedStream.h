@@ -31,6 +31,10 @@ public:
     int readToken(LString& destination, const char* set);
     int getLine(LString& destination);
     void readAll(LString& destination);
+    // Moves what has been read from the inner stream but not yet taken to
+    // the end of destination, without reading more: a reader that stops
+    // after a line hands the rest on to whoever reads next.
+    void takeBuffered(LString& destination);
 
     long seek(long position);
     long tell();

@@ -61,23 +61,24 @@ TEST(LAsyncReaderTest, ReadWaitsUpToItsTimeOutForData)
 
 TEST(LAsyncReaderTest, AFullBufferHoldsBackTheSourceAndLosesNothing)
 {
-    LAnonymousPipe pipe(8000);
-    LString sent = pattern(5000);
-    ASSERT_EQ(pipe.write(sent), 5000);
+    const int total = 2 * LAsyncReader::kBufferLimit + 1000;
+    LAnonymousPipe pipe(total + 1000);
+    LString sent = pattern(total);
+    ASSERT_EQ(pipe.write(sent), total);
     LAsyncReader reader(&pipe);
     ASSERT_TRUE(reader.start());
     // The reader fills its buffer and then leaves the rest in the pipe.
     ASSERT_TRUE(waitUntil([&] {
         DWORD waiting = 0;
         PeekNamedPipe(pipe.readHandle(), nullptr, 0, nullptr, &waiting, nullptr);
-        return waiting > 0 && waiting <= 5000 - LAsyncReader::kBufferLimit;
+        return waiting > 0 && waiting <= static_cast<DWORD>(total - LAsyncReader::kBufferLimit);
     }));
     LString got;
     EXPECT_EQ(reader.read(got, 100), 100);
     reader.setTimeout(100);
     waitUntil([&] {
         reader.read(got, 700);
-        return got.length() >= 5000;
+        return got.length() >= total;
     });
     EXPECT_EQ(got, sent);
     reader.stop(0);

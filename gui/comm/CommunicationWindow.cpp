@@ -16,25 +16,24 @@ constexpr UINT kContextMenuMessage = WM_USER;
 constexpr WPARAM kContextMenuRequest = 1;
 constexpr UINT kAppendMessage = WM_USER + 1;
 constexpr UINT kCaptionMessage = WM_USER + 2;
-// What waits for the GUI thread is bounded like the text itself: a GUI
-// thread held up (a modal question) must not let a busy session fill the
-// memory.
-constexpr int kPendingLimit = LRichEditHost::kDefaultLimit;
+// What waits for the GUI thread is bounded: a GUI thread held up (a modal
+// question) must not let a busy session fill the memory, and one append
+// must not cost the GUI thread seconds. During a flood the window shows
+// the newest traffic; what came in between is dropped, oldest first.
+constexpr int kPendingLimit = 64 * 1024;
 // Appending is what costs the GUI thread: each window does it at most this
-// often, taking all that came meanwhile at once.
+// often, taking all that came meanwhile at once...
 constexpr DWORD kAppendIntervalMs = 200;
+// ...and after an append that took long, waits this many times as long
+// before the next: a control that has become slow (a long text under
+// Wine) then costs the GUI thread at most a quarter of its time.
+constexpr DWORD kAppendCostFactor = 3;
 
 constexpr const char* kCommMethodItem = "通信方法(&M)";
 constexpr const char* kDisconnectItem = "強制切断(&F)";
 
-bool sameFont(const LFont& a, const LFont& b)
-{
-    return a.typeFace == b.typeFace && a.pointSize == b.pointSize && a.charSet == b.charSet && a.style == b.style &&
-           a.color.value() == b.color.value();
-}
-
 // Appended text without a font of its own is a stream of its own.
-bool sameStream(const LFont* a, const LFont* b) { return a && b ? sameFont(*a, *b) : a == b; }
+bool sameStream(const LFont* a, const LFont* b) { return a && b ? *a == *b : a == b; }
 
 }  // namespace
 
@@ -148,8 +147,9 @@ int CommunicationWindow::onUser0(WPARAM wParam, LPARAM lParam)
 int CommunicationWindow::onUser1(WPARAM wParam, LPARAM lParam)
 {
     (void)wParam, (void)lParam;
-    if (GetTickCount() - lastAppend_ < kAppendIntervalMs) {
-        startTimer(kAppendIntervalMs);
+    DWORD since = GetTickCount() - lastAppend_;
+    if (since < appendGap_) {
+        startTimer(static_cast<int>(appendGap_ - since));
         return 0;
     }
     appendPending();
@@ -253,7 +253,7 @@ void CommunicationWindow::queue(const char* bytes, int n, const LFont* font)
     int length = text.length();
     if (length == 0) return;
     bool joins = !pending_.empty() &&
-                 (font ? pending_.back().hasFont && sameFont(pending_.back().font, *font) : !pending_.back().hasFont);
+                 (font ? pending_.back().hasFont && pending_.back().font == *font : !pending_.back().hasFont);
     if (!joins) {
         pending_.emplace_back();
         pending_.back().hasFont = font != nullptr;
@@ -261,11 +261,34 @@ void CommunicationWindow::queue(const char* bytes, int n, const LFont* font)
     }
     pending_.back().text.append(text);
     pendingBytes_ += length;
+    trimPending();
+    postOnce(kAppendMessage, appendPosted_);
+}
+
+// Drops the oldest queued text beyond the limit: whole chunks first, then
+// the front of the oldest one, at a line start where there is one and
+// never inside a double-byte character.
+void CommunicationWindow::trimPending()
+{
     while (pendingBytes_ > kPendingLimit && pending_.size() > 1) {
         pendingBytes_ -= pending_.front().text.length();
         pending_.pop_front();
     }
-    postOnce(kAppendMessage, appendPosted_);
+    if (pendingBytes_ <= kPendingLimit) return;
+    LString& oldest = pending_.front().text;
+    int excess = pendingBytes_ - kPendingLimit;
+    int cut = excess;
+    int lineEnd = oldest.find('\n', excess);
+    if (lineEnd >= 0 && lineEnd - excess < kPendingLimit / 2) {
+        cut = lineEnd + 1;
+    } else {
+        int i = 0;
+        while (i < excess) i += isLeadByte(oldest.bytes()[i]) ? 2 : 1;
+        cut = i;
+    }
+    if (cut > oldest.length()) cut = oldest.length();
+    oldest.erase(0, cut);
+    pendingBytes_ -= cut;
 }
 
 // Posting never waits, so this is safe under any lock; the flag keeps a
@@ -288,15 +311,21 @@ void CommunicationWindow::appendPending()
         chunks.swap(pending_);
         pendingBytes_ = 0;
     }
-    lastAppend_ = GetTickCount();
-    if (chunks.empty()) return;
-    text_.setRedraw(false);
-    for (const Chunk& chunk : chunks) {
-        if (chunk.hasFont) text_.setFormat(chunk.font);
-        text_.append(chunk.text.data(), chunk.text.length(), false);
+    DWORD start = GetTickCount();
+    if (!chunks.empty()) {
+        text_.setRedraw(false);
+        for (const Chunk& chunk : chunks) {
+            if (chunk.hasFont) text_.setFormat(chunk.font);
+            text_.append(chunk.text.data(), chunk.text.length(), false);
+        }
+        text_.scrollToEnd();
+        text_.setRedraw(true);
     }
-    text_.scrollToEnd();
-    text_.setRedraw(true);
+    // Counted from the end of this append, so that the GUI thread gets its
+    // time in between however long the append took.
+    lastAppend_ = GetTickCount();
+    DWORD cost = (lastAppend_ - start) * kAppendCostFactor;
+    appendGap_ = cost > kAppendIntervalMs ? cost : kAppendIntervalMs;
 }
 
 Connection* CommunicationWindow::connection()

@@ -79,6 +79,7 @@ private:
     // Takes the held lead byte of the stream in front of text, and holds
     // back the one text ends with.
     void joinSplitCharacters(LString& text, const LFont* font);
+    void trimPending();
     void postOnce(UINT message, bool& posted);
     void appendPending();
 
@@ -96,8 +97,10 @@ private:
     std::deque<Chunk> heldLeadBytes_;
     int pendingBytes_ = 0;
     bool appendPosted_ = false;
-    // GUI thread: when the queue was last appended.
+    // GUI thread: when the last append ended, and how long to wait after
+    // it before the next.
     DWORD lastAppend_ = 0;
+    DWORD appendGap_ = 200;
     LString caption_;
     bool captionPosted_ = false;
     LRichEditHost text_;

@@ -158,42 +158,43 @@ struct OutputPath {
     OutputPump pump;
 };
 
-// A read interval longer than any pause of a busy machine: a message that
-// leaves before it can only be a full one.
+// A read interval longer than any pause of a busy machine: output that
+// leaves before it left without waiting for more.
 constexpr int kLongInterval = 120000;
 
-TEST(OutputPumpTest, ASteadyStreamGoesOutInFullMessages)
+TEST(OutputPumpTest, AStreamArrivesWholeInOrderInBoundedMessages)
 {
     OutputPath path(kLongInterval);
     ASSERT_TRUE(path.start());
     LString stream;
     for (int line = 0; stream.length() < 5 * OutputPump::kBufferLimit; ++line)
-        stream.appendFormat("line %04d (of the stream)\r\n", line);
-    stream.setLength(5 * OutputPump::kBufferLimit);
+        stream.appendFormat("line %05d (of the stream)\r\n", line);
     // In pieces of many sizes, as an interpreter writes.
-    for (int at = 0, piece = 1; at < stream.length(); at += piece, piece = piece % 97 + 13)
+    for (int at = 0, piece = 1; at < stream.length(); at += piece, piece = piece % 997 + 13)
         ASSERT_GT(path.pipe.write(stream.data() + at, std::min(piece, stream.length() - at)), 0);
 
     LString received;
-    for (int message = 0; message < 5; ++message) {
+    int messages = 0;
+    while (received.length() < stream.length()) {
         LString data;
-        ASSERT_TRUE(path.next(data)) << "message " << message;
-        EXPECT_EQ(data.length(), OutputPump::kBufferLimit) << "message " << message;
+        ASSERT_TRUE(path.next(data)) << "after " << received.length() << " bytes";
+        EXPECT_LE(data.length(), OutputPump::kBufferLimit);
         received.append(data);
+        ++messages;
     }
     EXPECT_EQ(received, stream);
+    // What piled up while a message was on its way went out together.
+    EXPECT_LT(messages, stream.length() / 100);
 }
 
-TEST(OutputPumpTest, HurriedOutputLeavesWithoutWaitingForMore)
+TEST(OutputPumpTest, ALonePieceLeavesWithoutWaitingForMore)
 {
     OutputPath path(kLongInterval);
     ASSERT_TRUE(path.start());
-    path.pipe.write("exit\r\n");
-    ASSERT_TRUE(waitUntil([&] { return path.pump.buffered() == 6; }));
-    path.pump.hurry();
+    path.pipe.write("C:\\>");
     LString data;
     ASSERT_TRUE(path.next(data));
-    EXPECT_EQ(data, "exit\r\n");
+    EXPECT_EQ(data, "C:\\>");
     EXPECT_EQ(path.pump.buffered(), 0);
 }
 

@@ -63,12 +63,14 @@ Connection::Connection(LSocket* socket, PortRecord& source, ServerConfig& config
       localAddress_(localAddress),
       settings_(new Settings),
       record_(new PortRecord),
+      published_(new PortRecord),
       peerAddress_(peerAddress),
       socket_(socket),
       firstSocket_(socket)
 {
     copySettings(config.settings(), *settings_);
     copyPortRecord(source, *record_);
+    copyPortRecord(*record_, *published_);
     {
         LLock hold(source.lock);
         portNo_ = source.portNo;
@@ -102,12 +104,7 @@ Connection::~Connection()
     // The window goes on the GUI thread, which owns it.
     if (window) window->release();
 
-    int portNo;
-    {
-        LLock hold(lock_);
-        portNo = record_->portNo;
-    }
-    printMessage(kDisconnectedLine, dottedAddress(peerAddress_).c_str(), portNo);
+    printMessage(kDisconnectedLine, dottedAddress(peerAddress_).c_str(), record_->portNo);
 
     // The stream only borrows the socket.
     clientStream_.reset();
@@ -121,6 +118,7 @@ Connection::~Connection()
     delete socket;
     delete settings_;
     delete record_;
+    delete published_;
     joinedClients_.deleteAll<LSocket>();
     // Last: an empty registry promises that every connection has finished.
     unregisterConnection(this);
@@ -128,12 +126,7 @@ Connection::~Connection()
 
 void Connection::runSession()
 {
-    int portType;
-    {
-        LLock hold(lock_);
-        portType = record_->portType;
-    }
-    switch (portType) {
+    switch (record_->portType) {
     case kPortShell: runShellSession(*this); break;
     case kPortSerial: runSerialSession(*this); break;
     default: runTerminalSession(*this); break;
@@ -189,20 +182,33 @@ void Connection::forceDisconnect()
 
 PortRecord* Connection::getRecordCopy()
 {
-    // The session holds the lock for a pass of its loop; waking it ends
-    // the pass's wait, so the lock comes free soon.
-    wake();
-    LLock hold(lock_);
     auto* copy = new PortRecord;
-    copyPortRecord(*record_, *copy);
+    LLock hold(publishedLock_);
+    copyPortRecord(*published_, *copy);
     return copy;
 }
 
 void Connection::setRecord(PortRecord& record)
 {
+    {
+        LLock hold(publishedLock_);
+        copyPortRecord(record, *published_);
+        edited_ = true;
+    }
+    // A session waiting for its peers takes the edit now.
     wake();
-    LLock hold(lock_);
-    copyPortRecord(record, *record_);
+}
+
+bool Connection::takeRecordEdit()
+{
+    LLock hold(publishedLock_);
+    if (!edited_) return false;
+    edited_ = false;
+    // What the negotiation agreed stays as it was.
+    int supressGA = record_->supressGA;
+    copyPortRecord(*published_, *record_);
+    record_->supressGA = supressGA;
+    return true;
 }
 
 void Connection::joinClient(LSocket* socket)
@@ -210,6 +216,12 @@ void Connection::joinClient(LSocket* socket)
     wake();
     LLock hold(lock_);
     joinedClients_.append(socket);
+}
+
+bool Connection::acceptsJoiners()
+{
+    LLock hold(linkLock_);
+    return firstSocket_ && !firstSocket_->peerHasClosed();
 }
 
 LStream* Connection::client()

@@ -58,18 +58,28 @@ public:
     // socket; the session sees its client gone and ends. Never waits for
     // the session.
     void forceDisconnect();
-    // A copy of the connection's record, which the caller owns.
+    // A copy of the connection's record, which the caller owns. Never
+    // waits for the session: it copies the record as last published.
     PortRecord* getRecordCopy();
-    // Replaces the connection's record with a copy of `record`.
+    // Replaces the connection's record with a copy of `record`; the session
+    // takes it at its next pass (takeRecordEdit), woken for it.
     void setRecord(PortRecord& record);
     // A client that joins this connection's running terminal session:
     // appended to the joined clients, which then own it.
     void joinClient(LSocket* socket);
+    // Whether this connection's terminal session still takes clients: not
+    // once its first client has gone (the session is then ending).
+    bool acceptsJoiners();
 
     // For the sessions.
     // The connection's own copy of the settings, taken at connect time.
     Settings& settings() { return *settings_; }
+    // The session's own working copy of the record: the session thread's
+    // alone once the session runs.
     PortRecord& record() { return *record_; }
+    // Session thread: takes in what the operator set with setRecord since
+    // the last call. True when the record changed.
+    bool takeRecordEdit();
     // The running configuration's settings: the accounts live here, under
     // their lock, which is what the login and the account configuration
     // mode need.
@@ -88,6 +98,8 @@ public:
     // sends and speaks the client's character set; the bare socket before.
     // Session thread only.
     LStream* client();
+    // The client's Telnet stream once the negotiation is over, else null.
+    TelnetClientStream* clientStream() { return clientStream_.get(); }
     // Called by the admission once the start-up negotiation (which used
     // telnetOptions()) is over. Session thread.
     void startClientStream(const PortRecord& record);
@@ -142,6 +154,13 @@ private:
     uint32_t localAddress_;
     Settings* settings_;
     PortRecord* record_;
+    // The record as the operator's windows see and edit it. Sessions hold
+    // their lock across waits for their peers, so the windows never touch
+    // the session's copy: they read and replace this one under its own
+    // short lock, and the session takes the edit between two passes.
+    LCriticalSection publishedLock_;
+    PortRecord* published_;
+    bool edited_ = false;
     int portNo_;
     uint32_t peerAddress_;
     LCriticalSection lock_;
@@ -189,8 +208,8 @@ bool forceDisconnectAt(int index);
 // name a connection that has just gone). False when it is gone.
 bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
 // Like withLiveConnection, but the action runs outside the registry lock,
-// for work that takes the connection's session lock (getRecordCopy,
-// setRecord): a session holds that lock while it updates the list windows,
+// for work that takes one of the connection's locks (getRecordCopy,
+// setRecord): a session holds those while it updates the list windows,
 // whose own locks are taken before the registry's. The connection is not
 // destroyed until the action returns, so keep the action short.
 bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);

@@ -4,9 +4,11 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/reporting/ReportChannels.h"
+#include "foundation/network/HostAddress.h"
 #include "foundation/network/LSocket.h"
 #include "server/ports/Connection.h"
 #include "server/app/ServerWindow.h"
+#include "server/telnet/Login.h"
 
 namespace corvane {
 
@@ -17,6 +19,9 @@ constexpr const char* kCannotOpenLine = "聴取ポート %d 番を開けませ�
 constexpr const char* kClosedLine = "聴取ポート %d 番を閉じました";
 constexpr const char* kCannotOpenError =
     "聴取ポート %d 番を開けません。\nほかのプログラムが使用している可能性があります。";
+constexpr const char* kConnectedLine = "%s がポート %d に接続しました\n";
+constexpr const char* kDisconnectedLine = "%s がポート %d から切断しました\n";
+constexpr const char* kForbidden = "forbidden\r\n";
 constexpr const char* kStoppedText = "停止";
 constexpr const char* kListeningText = "聴取中";
 constexpr const char* kFailedText = "失敗";
@@ -69,20 +74,24 @@ public:
     {
     }
 
+    // Never waits: the listener, not the window, keeps the pace.
     void run() override
     {
         bool joined = false;
         {
             // The terminal session clears its mark under the record's lock
-            // before it ends, so the session is alive while we hold it.
+            // before it ends, so the session is alive while we hold it. A
+            // session whose first client has gone is ending: the newcomer
+            // starts a session of its own instead of joining one that is
+            // about to drop it.
             LLock hold(record_.lock);
-            if (Connection* session = record_.terminalSession) {
+            Connection* session = record_.terminalSession;
+            if (session && session->acceptsJoiners()) {
                 session->joinClient(socket_);
                 joined = true;
             }
         }
         if (!joined) Connection::create(socket_, record_, config_, gLocalAddress, peerAddress_);
-        Sleep(gAcceptPauseMs);
     }
 
 private:
@@ -156,20 +165,49 @@ const char* ListenPort::stateText() const
     }
 }
 
+// A client of a refused zone costs neither the window nor a thread: it
+// is told so here, on the listener's thread. Its connect and disconnect
+// lines still tell the operator who tried.
+bool ListenPort::refusedHere(LSocket* socket, uint32_t peerAddress)
+{
+    int policy;
+    {
+        Settings& settings = config_.settings();
+        LLock hold(settings.lock);
+        policy = zonePolicy(peerAddress, gLocalAddress, settings);
+    }
+    if (policy != kPolicyForbidden) return false;
+    LString address = dottedAddress(peerAddress);
+    printMessage(kConnectedLine, address.c_str(), portNo_);
+    socket->write(kForbidden);
+    delete socket;
+    printMessage(kDisconnectedLine, address.c_str(), portNo_);
+    return true;
+}
+
 void ListenPort::onAccept(LSocket* socket)
 {
     // Taken at once: a client that leaves right away takes its address
     // out of the socket when the socket closes.
     uint32_t peerAddress = socket->remoteAddress();
+    if (refusedHere(socket, peerAddress)) return;
     ClientHandOver task(socket, peerAddress, *record_, config_);
-    LEvent retry;
+    LEvent pause;
     while (!stopRequested()) {
+        bool handedOver;
         {
             ServerWindowUse window;
             if (!window) break;
-            if (window->taskQueue().postTask(&task, kHandOverSliceMs)) return;
+            handedOver = window->taskQueue().postTask(&task, kHandOverSliceMs);
         }
-        retry.wait(kHandOverRetryMs);
+        if (handedOver) {
+            // The port's pace: about ten clients a second. The listener
+            // waits, so the window stays free for the operator and the
+            // other ports.
+            pause.wait(gAcceptPauseMs);
+            return;
+        }
+        pause.wait(kHandOverRetryMs);
     }
     // Nobody will set this client up: the port is closing or the main
     // window is gone. It is refused by closing its socket at once.

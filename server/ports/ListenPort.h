@@ -36,6 +36,10 @@ public:
     const char* stateText() const;
 
 private:
+    // Refuses a client whose zone is forbidden; true when it did (the
+    // socket is gone then).
+    bool refusedHere(LSocket* socket, uint32_t peerAddress);
+
     ServerConfig& config_;
     PortRecord* record_;
     int portNo_;
@@ -51,7 +55,7 @@ ListenPort* listenPortAt(int index);
 // connection is told it, for the access policy.
 void setLocalAddress(uint32_t address);
 
-// How long the GUI thread pauses after setting up each client (100 ms).
+// How long a listener pauses after handing each client over (100 ms).
 // Tests that flood a port with clients set it to 0.
 void setAcceptPause(int milliseconds);
 

@@ -121,6 +121,7 @@ void accountConfigMode(AccountConfigContext& context)
     client->setTimeout(-1);
     LBufferedStream reader(client);
     LString command("help");
+    int end = 0;
     for (;;) {
         LString reply;
         // The record lives in the shared configuration, which the operator's
@@ -134,16 +135,10 @@ void accountConfigMode(AccountConfigContext& context)
         client->write(kPrompt);
 
         // The client may take its time over a line, or never end it: the
-        // line is capped, and the session lock is free meanwhile, so the
-        // operator's windows are not held up by a typist. A disconnect or
-        // the server's close ends the read through the closed socket or the
-        // stop request.
+        // line is capped. A disconnect or the server's close ends the read
+        // through the closed socket or the stop request.
         LString line;
-        int end;
-        {
-            LUnlock release(context.sessionLock);
-            end = readLine(reader, line, client, kLineInputLimit);
-        }
+        end = readLine(reader, line, client, kLineInputLimit);
         client->write(kLineEnd);
         line.trimRight("\r\n");
         applyBackspaces(line, context.backspaces);
@@ -152,6 +147,7 @@ void accountConfigMode(AccountConfigContext& context)
         if (context.stop && context.stop->stopRequested()) break;
         if (command == "end") break;
     }
+    if (context.typeAhead) takeTypedAhead(reader, end, *context.typeAhead);
     flushThreadMessages();
     client->setTimeout(savedTimeout);
 }

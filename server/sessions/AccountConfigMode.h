@@ -2,7 +2,6 @@
 // password, home directory and initial commands from the telnet session.
 #pragma once
 
-#include "foundation/core/LCriticalSection.h"
 #include "foundation/streams/LStream.h"
 #include "foundation/threads/LStopSource.h"
 #include "server/config/Settings.h"
@@ -20,10 +19,13 @@ struct AccountConfigContext {
     uint32_t accountId = RecordId::kNone;
     // The port's decoded backspace keys.
     LString backspaces;
-    // Held by the caller; released while the client types a line, so that
-    // the operator's windows can reach the connection meanwhile.
-    LCriticalSection* sessionLock = nullptr;
+    // The caller holds no lock of the connection while the mode runs: the
+    // client may take its time over a line or stop reading the replies,
+    // and the operator's windows must not wait for that.
     const LStopSource* stop = nullptr;
+    // Where what the mode read past its last line goes (the client typed
+    // ahead for the shell); dropped when null.
+    LString* typeAhead = nullptr;
     // Called after every command so the account list shows the change.
     void (*accountsChanged)() = nullptr;
 };

@@ -1,14 +1,15 @@
 // The serial session: a telnet client talking straight to a device on a
 // COM port of the server, typically a modem or a device's console.
 //
-// One polling loop on the connection's thread moves at most 128 bytes each
-// way per pass: line to client first, then client to line. The line read
-// waits up to 100 ms, which paces an idle session; each pass runs under the
-// session lock and sleeps 10 ms outside it, so the operator's disconnect
-// and the communication window get their turn. Neither buffer grows without
-// bound: a side is read only while what waits for the other side is small,
-// so a stalled client or a device holding XOFF slows the session instead
-// of filling memory.
+// One polling loop on the connection's thread moves at most 1 KB each way
+// per pass: line to client first, then client to line. The line read waits
+// up to 100 ms for the first byte, which paces an idle session; a busy one
+// goes at the pace of its line and its client. No lock is held meanwhile: the operator's windows read and edit
+// the connection's published record, which the session takes in between
+// two passes. Neither buffer grows without bound: a side is read only while
+// what waits for the other side is small (the client's echo waits on the
+// client's side too), so a stalled client or a device holding XOFF slows
+// the session instead of filling memory.
 //
 // A device can go away while the session runs (an adapter pulled out, the
 // program behind a pseudo-terminal ended). The port notices on a write, or
@@ -39,10 +40,10 @@ constexpr const char* kConnectionLost = "lost connection to %s\r\n";
 constexpr const char* kPortLostLog = "%s が使えなくなりました";
 constexpr const char* kHangupCommand = "ATH\r\n";
 
-constexpr int kChunk = 128;  // one read from either side
+constexpr int kChunk = 1024;  // one read from either side
 constexpr int kBacklogLimit = 8 * kChunk;
 constexpr int kLineReadMs = 100;
-constexpr int kPassPauseMs = 10;
+constexpr DWORD kQuietPassMs = 10;
 constexpr int kNoticeSeconds = 5;
 constexpr int kEscapeCount = 3;
 
@@ -79,6 +80,8 @@ private:
     LString toLine_;
     int savedClientTimeout_ = -1;
     bool afterCr_ = false;
+    // Bytes went either way in this pass.
+    bool moved_ = false;
 };
 
 void SerialSession::run()
@@ -87,15 +90,15 @@ void SerialSession::run()
     // as it likes.
     if (!admitClient(connection_)) return;
     client_ = connection_.client();
-    bool started;
-    {
-        LLock hold(connection_.lock());
-        started = start();
-    }
-    if (started) {
-        while (pass()) {
+    if (start()) {
+        for (;;) {
+            DWORD start = GetTickCount();
+            moved_ = false;
+            if (!pass()) break;
             reportPendingErrors();
-            Sleep(kPassPauseMs);
+            // A driver that answers a quiet line at once (no time-outs of
+            // its own) must not make the loop spin.
+            if (!moved_ && GetTickCount() - start < kQuietPassMs) Sleep(kQuietPassMs);
         }
     }
     end();
@@ -154,7 +157,7 @@ void SerialSession::writeWhole(const LString& text)
 
 bool SerialSession::pass()
 {
-    LLock hold(connection_.lock());
+    connection_.takeRecordEdit();
     if (connection_.stopRequested() || !clientOpen() || !port_.isOpen()) return false;
     lineToClient();
     if (!port_.isOpen()) return false;
@@ -171,6 +174,7 @@ void SerialSession::lineToClient()
         // A vanished device reads like a quiet one; only the driver knows.
         if (got == 0 && !port_.stillThere()) return;
         if (got > 0) {
+            moved_ = true;
             connection_.outputBytes += static_cast<uint32_t>(got);
             {
                 ServerWindowUse window;
@@ -188,7 +192,8 @@ void SerialSession::lineToClient()
 void SerialSession::clientToLine()
 {
     LString received;
-    if (toLine_.length() < kBacklogLimit) client_->read(received, kChunk);
+    bool echoRoom = !record_.echoF || toClient_.length() < kBacklogLimit;
+    if (toLine_.length() < kBacklogLimit && echoRoom) client_->read(received, kChunk);
     dropTelnetNuls(received);
     toLine_.append(received);
     if (!toLine_.empty()) {
@@ -196,6 +201,7 @@ void SerialSession::clientToLine()
         if (written > 0) toLine_.erase(0, written);
     }
     if (received.empty()) return;
+    moved_ = true;
     connection_.inputBytes += static_cast<uint32_t>(received.length());
     {
         ServerWindowUse window;
@@ -246,20 +252,14 @@ void SerialSession::hangUp(int guardTime, int escapeCode)
 
 void SerialSession::end()
 {
-    int hangupEsc, guardTime, escapeCode;
-    {
-        LLock hold(connection_.lock());
-        hangupEsc = record_.modemHangupEsc;
-        guardTime = record_.modemHangupGuardTime;
-        escapeCode = record_.modemHangupEscCode;
-    }
+    int hangupEsc = record_.modemHangupEsc;
+    int guardTime = record_.modemHangupGuardTime;
+    int escapeCode = record_.modemHangupEscCode;
     if (port_.lost()) {
         reportError(kPortLostLog, portName_.c_str());
         clearThreadMessages();
         tellClient(kConnectionLost);
     }
-    // Outside the lock: the guard times are seconds long, and the operator's
-    // windows must not wait for them.
     if (hangupEsc && port_.isOpen()) hangUp(guardTime, escapeCode);
     port_.close();
     if (client_ && savedClientTimeout_ != -1) client_->setTimeout(savedClientTimeout_);

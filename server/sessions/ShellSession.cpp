@@ -2,12 +2,26 @@
 //
 // The interpreter runs in a hidden console of its own, hosted by the relay
 // program CorvdCon, which talks to this session over a loopback channel.
-// The session itself is one polling loop on the connection's thread that
-// moves bytes both ways, with back-pressure instead of unbounded buffers:
-// client input is read only while less than 1000 bytes wait for the relay,
-// relay output only while less than 1000 bytes wait for the client. Each
-// pass runs under the session lock and sleeps 10 ms outside it, so the
-// operator's disconnect and the communication window get their turn.
+// The session itself is one loop on the connection's thread that moves
+// bytes both ways. A pass does all that can be done without waiting: it
+// reads the client, passes input on, takes every relay message that is
+// ready and writes to the client; only a pass that moved nothing waits, on
+// the client's and the channel's events and the thread's wake, for up to
+// rdInterval. So output flows as fast as the sockets take it, and an idle
+// session costs nothing.
+//
+// Every buffer has a bound, and a full one stops the reading that fills it
+// (back-pressure, never growth): client input is read only while less than
+// 1000 bytes wait for the relay and the to-client buffer is under its
+// bound (the echo goes there); relay output is taken only while that
+// buffer is under its bound. A line that never ends is passed on to the
+// interpreter, but only its first kLineLimit bytes are kept for the
+// history, the echo's editing and the log.
+//
+// No lock is held while the session waits for its client or its relay:
+// the operator's windows read and edit the connection's published record
+// (Connection::getRecordCopy/setRecord), which the session takes in
+// between two passes.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -18,6 +32,7 @@
 #include "foundation/network/LSocket.h"
 #include "foundation/network/LSocketChannel.h"
 #include "foundation/core/Platform.h"
+#include "foundation/text/CharClass.h"
 #include "channel/RelayChannel.h"
 #include "foundation/reporting/StatusMessages.h"
 #include "foundation/reporting/ThreadMessages.h"
@@ -59,8 +74,15 @@ constexpr const char* kFreshPrompt = "\r\n";
 
 constexpr int kChunk = 1000;  // a read from the client, a backlog limit
 constexpr int kRelayBacklogLimit = 10240;
+// Output waiting for the client: relay messages are taken while less than
+// this waits, and client input (whose echo lands here) is read only then.
+constexpr int kClientBacklogLimit = 16 * 1024;
+// What of a line is kept for the history, the log and the echo's editing.
+constexpr int kLineLimit = 4096;
 constexpr int kNoticeSeconds = 5;
-constexpr int kPassPauseMs = 10;
+// The shortest wait of an idle pass, whatever rdInterval says: a loop
+// that waits 0 would spin.
+constexpr int kShortestIdleWaitMs = 10;
 constexpr int kEndCheckMs = 50;
 constexpr int kEndChecks = 60;  // 3 s for the relay to end by itself
 
@@ -82,13 +104,16 @@ private:
     void sendLoginMessage();
     bool sendInitialCommands();
     void loop();
+    bool mayGoOn();
     bool pass();
-    void readClient();
+    bool readClient();
+    void runConfigMode();
+    void keepForLine(const LString& bytes);
     bool applyKeyCode();
     void sendControlEvent();
-    bool sendInput();
-    bool receiveOutput();
-    void writeClient();
+    bool sendInput(bool& worked);
+    bool receiveOutput(bool& worked);
+    bool writeClient();
     void completeLineIfDone();
     void end();
 
@@ -119,7 +144,6 @@ private:
     bool echoChunk_ = false;
     bool configModeRan_ = false;
     bool lineCompleted_ = false;
-    bool idle_ = false;
     bool failed_ = false;
     // The channel went wrong after the session had started.
     bool channelFailed_ = false;
@@ -135,7 +159,8 @@ void ShellSession::run()
     // as it likes.
     if (!admitClient(connection_)) return;
     client_ = connection_.client();
-    LLock hold(connection_.lock());
+    // A client that left during the negotiation or the login gets no shell.
+    if (!clientOpen()) return;
     if (start()) loop();
     end();
 }
@@ -271,63 +296,54 @@ void ShellSession::loop()
         savedClientTimeout_ = client_->getTimeout();
         client_->setTimeout(0);
     }
-    while (pass()) {
-        LUnlock release(connection_.lock());
+    while (mayGoOn()) {
+        bool worked = pass();
+        if (failed_) break;
         clearThreadMessages();
-        Sleep(kPassPauseMs);
+        if (worked) continue;
+        // Nothing moved: wait for the client, the relay or a stop request.
+        int idleWait = record_.rdInterval > kShortestIdleWaitMs ? record_.rdInterval : kShortestIdleWaitMs;
+        waits_.wait(idleWait);
     }
 }
 
-bool ShellSession::pass()
+bool ShellSession::mayGoOn()
 {
-    leftover_ = 0;
-    if (idle_) waits_.wait(record_.rdInterval);
+    // The operator may have changed the communication method meanwhile.
+    connection_.takeRecordEdit();
     if (connection_.stopRequested()) return false;
     if (!clientOpen() && !record_.contWoClient) return false;
     LSocket* channelSocket = channel_.socket();
     if (!channelSocket || !channelSocket->isOpen()) return false;
-    if (!relay_.isRunning()) return false;
-    idle_ = true;
-
-    if (clientOpen() && toRelay_.length() < kChunk) readClient();
-    sendControlEvent();
-    if (!sendInput()) return false;
-    if (toClient_.length() < kChunk && !receiveOutput()) return false;
-    writeClient();
-    return !failed_;
+    return relay_.isRunning();
 }
 
-void ShellSession::readClient()
+// One pass: everything that can be done now without waiting. True when
+// something moved.
+bool ShellSession::pass()
+{
+    leftover_ = 0;
+    bool worked = false;
+    if (clientOpen() && toRelay_.length() < kChunk && toClient_.length() < kClientBacklogLimit)
+        worked = readClient();
+    sendControlEvent();
+    if (!sendInput(worked)) return worked;
+    if (!receiveOutput(worked)) return worked;
+    if (writeClient()) worked = true;
+    return worked;
+}
+
+// True when the client sent something.
+bool ShellSession::readClient()
 {
     received_.clear();
     client_->read(received_, kChunk);
     configModeRan_ = false;
+    if (atStart_ && received_.charAt(0) == connection_.settings().configModeChr) runConfigMode();
 
-    if (atStart_ && received_.charAt(0) == connection_.settings().configModeChr) {
-        connection_.activeF = 0;
-        AccountConfigContext context;
-        context.client = client_;
-        // The account is the one in the running configuration, so the
-        // change is saved with it.
-        context.accounts = &connection_.liveSettings();
-        context.accountId = connection_.accountId;
-        context.backspaces = record_.bsKeys;
-        context.sessionLock = &connection_.lock();
-        context.stop = &connection_;
-        context.accountsChanged = [] {
-            ServerWindowUse window;
-            if (window) window->refillAccounts();
-        };
-        accountConfigMode(context);
-        connection_.activeF = 1;
-        configModeRan_ = true;
-        atStart_ = false;
-    }
-
-    if (received_.empty() && !configModeRan_) return;
-    idle_ = false;
+    if (received_.empty() && !configModeRan_) return false;
     echoChunk_ = record_.echoF != 0;
-    if (!received_.empty() && record_.keyFirstByte[received_.bytes()[0]] && !applyKeyCode()) return;
+    if (!received_.empty() && record_.keyFirstByte[received_.bytes()[0]] && !applyKeyCode()) return true;
     if (record_.crlfCnvF) received_.crToCrlf();
     if (configModeRan_) received_ = kFreshPrompt;
 
@@ -339,9 +355,60 @@ void ShellSession::readClient()
     else if (echoChunk_) toClient_.append(received_);
     if (toRelay_.length() < kRelayBacklogLimit) {
         toRelay_.append(received_);
-        currentLine_.append(received_);
+        keepForLine(received_);
     }
     if (!received_.empty()) completeLineIfDone();
+    return true;
+}
+
+// The configuration-mode character came first: the mode runs on this
+// thread, reading the client itself. What the client sent after the
+// character, and what the mode read past its last line, is the shell's.
+void ShellSession::runConfigMode()
+{
+    auto* stream = connection_.clientStream();
+    LString rest(received_.data() + 1, received_.length() - 1);
+    if (stream) stream->unread(rest);
+    connection_.activeF = 0;
+    AccountConfigContext context;
+    context.client = client_;
+    // The account is the one in the running configuration, so the
+    // change is saved with it.
+    context.accounts = &connection_.liveSettings();
+    context.accountId = connection_.accountId;
+    context.backspaces = record_.bsKeys;
+    context.stop = &connection_;
+    context.accountsChanged = [] {
+        ServerWindowUse window;
+        if (window) window->refillAccounts();
+    };
+    LString typeAhead;
+    context.typeAhead = &typeAhead;
+    accountConfigMode(context);
+    if (stream && !typeAhead.empty()) stream->unread(typeAhead);
+    received_.clear();
+    connection_.activeF = 1;
+    configModeRan_ = true;
+    atStart_ = false;
+}
+
+// The line as far as it is kept: a line that never ends is cut at
+// kLineLimit, at a character's start.
+void ShellSession::keepForLine(const LString& bytes)
+{
+    int room = kLineLimit - currentLine_.length();
+    if (room <= 0) return;
+    if (bytes.length() <= room) {
+        currentLine_.append(bytes);
+        return;
+    }
+    int cut = 0;
+    while (cut < bytes.length()) {
+        int size = isLeadByte(bytes.bytes()[cut]) ? 2 : 1;
+        if (cut + size > room) break;
+        cut += size;
+    }
+    currentLine_.append(bytes.data(), cut);
 }
 
 // A chunk that is exactly one of the port's key codes. Returns false when
@@ -432,7 +499,7 @@ void ShellSession::sendControlEvent()
     pendingControl_ = kNoControl;
 }
 
-bool ShellSession::sendInput()
+bool ShellSession::sendInput(bool& worked)
 {
     if (toRelay_.empty() || failed_) return !failed_;
     bool lineMode = record_.lineModeF != 0;
@@ -444,6 +511,7 @@ bool ShellSession::sendInput()
     if (!writer_->send(kRelayInput, toRelay_)) {
         reportError(kWriteFailed);
         channelFailed_ = true;
+        failed_ = true;
         return false;
     }
     connection_.inputBytes += static_cast<uint32_t>(toRelay_.length());
@@ -453,42 +521,46 @@ bool ShellSession::sendInput()
     }
     toRelay_.clear();
     lastRecalledLength_ = 0;
+    worked = true;
     return true;
 }
 
-bool ShellSession::receiveOutput()
+// Takes every message that is ready while the client's backlog allows.
+bool ShellSession::receiveOutput(bool& worked)
 {
-    if (!messageReady(*reader_)) return true;
-    LString kind, data;
-    if (!reader_->receive(kind, data)) {
-        reportError(kReadFailed);
-        channelFailed_ = true;
-        return false;
+    int taken = 0;
+    while (toClient_.length() < kClientBacklogLimit && messageReady(*reader_)) {
+        LString kind, data;
+        if (!reader_->receive(kind, data)) {
+            reportError(kReadFailed);
+            channelFailed_ = true;
+            failed_ = true;
+            return false;
+        }
+        taken += data.length();
+        if (relayKindOf(kind) == RelayKind::kErrorOutput)
+            showTraffic(connection_, data.data(), data.length(), record_.flagStderr, record_.fontStderr);
+        else showTraffic(connection_, data.data(), data.length(), record_.flagStdout, record_.fontStdout);
+        toClient_.append(data);
+        worked = true;
     }
-    connection_.outputBytes += static_cast<uint32_t>(data.length());
-    {
+    if (taken > 0) {
+        connection_.outputBytes += static_cast<uint32_t>(taken);
         ServerWindowUse window;
         if (window) window->updateCounters(connection_, 2);
     }
-    if (relayKindOf(kind) == RelayKind::kErrorOutput)
-        showTraffic(connection_, data.data(), data.length(), record_.flagStderr, record_.fontStderr);
-    else showTraffic(connection_, data.data(), data.length(), record_.flagStdout, record_.fontStdout);
-    toClient_.append(data);
-    idle_ = false;
     return true;
 }
 
-void ShellSession::writeClient()
+// True when bytes went to the client.
+bool ShellSession::writeClient()
 {
     if (toClient_.empty() || !clientOpen()) {
         if (!clientOpen()) toClient_.clear();  // nobody to show it to
-        return;
+        return false;
     }
     int written = client_->write(toClient_);
-    if (written > 0) {
-        toClient_.erase(0, written);
-        idle_ = false;
-    }
+    if (written > 0) toClient_.erase(0, written);
     if (toClient_.empty() && leftover_ > 0) {
         // Blanks what a longer line showed beyond the recalled one.
         LString blank;
@@ -496,6 +568,7 @@ void ShellSession::writeClient()
         blank.appendChars(firstBackspace(), leftover_);
         client_->write(blank);
     }
+    return written > 0;
 }
 
 void ShellSession::end()

@@ -142,6 +142,7 @@ bool TerminalSession::pass()
 {
     pause_.wait(kPassMs);
     if (connection_.stopRequested()) return false;
+    connection_.takeRecordEdit();
     claimPort();
     if (!dropLeftClients()) return false;
     int index;

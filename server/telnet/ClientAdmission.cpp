@@ -23,14 +23,17 @@ bool admitClient(Connection& connection)
     options.supressGA = &record.supressGA;
     options.offerEcho = record.offerEchoF != 0;
     options.echoing = record.echoF != 0;
-    negotiateOptions(client, options);
+    LString typedAhead;
+    negotiateOptions(client, options, &typedAhead);
     {
         LLock hold(connection.lock());
         connection.record().supressGA = record.supressGA;
     }
     // From here on the session, the login included, reads the client
-    // through its Telnet filter and character set.
+    // through its Telnet filter and character set, beginning with what it
+    // typed during the negotiation.
     connection.startClientStream(record);
+    if (TelnetClientStream* stream = connection.clientStream()) stream->unreadRaw(typedAhead);
 
     AccessRequest request;
     request.client = connection.client();
@@ -43,6 +46,9 @@ bool admitClient(Connection& connection)
     request.record = &record;
     LoginResult result;
     if (!checkAccess(request, result)) return false;
+    // A command sent along with the credentials is the session's first input.
+    TelnetClientStream* stream = connection.clientStream();
+    if (stream && !result.typeAhead.empty()) stream->unread(result.typeAhead);
     connection.loginName = result.loginName;
     connection.accountId = result.accountId;
     connection.logonToken = std::move(result.token);

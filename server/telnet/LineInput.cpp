@@ -27,6 +27,15 @@ int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int li
     }
 }
 
+void takeTypedAhead(LBufferedStream& reader, int lineEnd, LString& rest)
+{
+    LString held;
+    reader.takeBuffered(held);
+    int skip = 0;
+    if (lineEnd == kCr && !held.empty() && (held.charAt(0) == kLf || held.charAt(0) == 0)) skip = 1;
+    rest.append(held.data() + skip, held.length() - skip);
+}
+
 void applyBackspaces(LString& text, const LString& backspaceSet)
 {
     LString result;

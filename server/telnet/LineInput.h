@@ -22,6 +22,12 @@ namespace corvane {
 // cannot make it grow without bound.
 int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int limit = -1);
 
+// Moves what reader holds beyond the line just read, which ended with
+// lineEnd (readLine's result), to the end of rest: the client typed it
+// ahead, and it belongs to whoever reads next. The LF or NUL that completes
+// a CR is part of that line's end and stays behind.
+void takeTypedAhead(LBufferedStream& reader, int lineEnd, LString& rest);
+
 // The limit for lines a client types at the server itself (login name,
 // password, account commands): far above any real one (Windows takes 256
 // characters for a name), backspaces included.

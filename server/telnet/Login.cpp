@@ -174,6 +174,7 @@ bool login(const AccessRequest& request, LoginResult& result)
         }
         result.loginName = name;
         result.accountId = accountId;
+        takeTypedAhead(reader, end, result.typeAhead);
         return true;
     }
 }

@@ -66,6 +66,9 @@ struct LoginResult {
     // The Windows logon token, when Windows security made one. It is closed
     // with the result unless the caller takes it (token.detach()).
     LHandle token;
+    // What the client typed ahead past the password line (a command sent
+    // with the credentials): it belongs to the session.
+    LString typeAhead;
 };
 
 // The policy (AccessPolicy) for a client at peerAddress: policyLocal for

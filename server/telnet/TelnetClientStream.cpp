@@ -1,6 +1,7 @@
 #include "server/telnet/TelnetClientStream.h"
 
 #include <cstring>
+#include <utility>
 
 namespace corvane {
 
@@ -8,6 +9,8 @@ namespace {
 
 // What one read takes from the socket when the caller names no maximum.
 constexpr int kDefaultRead = 1000;
+// Socket reads one call makes while they bring only commands.
+constexpr int kCommandOnlyReads = 4;
 
 }  // namespace
 
@@ -28,9 +31,25 @@ int TelnetClientStream::read(LString& destination, int maximum)
     sendDeferredReplies();
     sendUnsent();
     if (maximum < 0) maximum = kDefaultRead;
-    for (;;) {
+    if (!putBack_.empty()) {
+        int n = putBack_.length() < maximum ? putBack_.length() : maximum;
+        destination.append(putBack_.data(), n);
+        putBack_.erase(0, n);
+        return n;
+    }
+    // A caller that waits for ever (a line reader at the login) wants data
+    // and nothing else; a session loop wants its turn back.
+    bool bounded = socket_->getTimeout() >= 0;
+    for (int reads = 0; !bounded || reads < kCommandOnlyReads; ++reads) {
         LString raw;
-        int got = socket_->read(raw, maximum);
+        int got;
+        if (!rawPending_.empty()) {
+            raw = std::move(rawPending_);
+            rawPending_.clear();
+            got = raw.length();
+        } else {
+            got = socket_->read(raw, maximum);
+        }
         if (got <= 0) return got;
         TelnetCommandFilter::Result result;
         filter_.take(raw.data(), raw.length(), result);
@@ -45,6 +64,14 @@ int TelnetClientStream::read(LString& destination, int maximum)
         // to handle, so a lone timing mark is answered at once.
         sendDeferredReplies();
     }
+    return 0;
+}
+
+void TelnetClientStream::unread(const LString& bytes)
+{
+    LString joined(bytes);
+    joined.append(putBack_);
+    putBack_ = joined;
 }
 
 int TelnetClientStream::write(const void* bytes, int count)

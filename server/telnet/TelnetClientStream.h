@@ -24,9 +24,20 @@ public:
     TelnetClientStream& operator=(const TelnetClientStream&) = delete;
 
     // Reads up to `maximum` bytes from the socket and appends the client's
-    // data among them. Returns the data bytes appended; a read that brought
-    // only commands reads again, so 0 still means "nothing came in time".
+    // data among them. Returns the data bytes appended. A read that brought
+    // only commands reads again; with a time-out (a session loop) only so
+    // often: a client that sends nothing but commands (an endless NOP
+    // stream, a subnegotiation that never ends) gets 0 back after a bounded
+    // amount of work, so the session returns to its loop. Without one (a
+    // line reader waiting for the client) it reads on until data comes.
     int read(LString& destination, int maximum = -1) override;
+    // Puts data back in front of what the client sends next: what a line
+    // reader (the login, the configuration mode) read past its last line
+    // belongs to whoever reads after it. Session bytes, already filtered.
+    void unread(const LString& bytes);
+    // Raw bytes the client sent before the stream existed (typed during
+    // the negotiation): read next, through the filter and the conversion.
+    void unreadRaw(const LString& bytes) { rawPending_.append(bytes); }
     // Writes session text, converted for the client. Returns `count` when
     // it was taken (converted text the socket could not take yet is kept
     // and goes first next time), so callers keep counting in their own
@@ -34,7 +45,7 @@ public:
     int write(const void* bytes, int count = -1) override;
     using LStream::write;
 
-    bool isOpen() override { return socket_->isOpen(); }
+    bool isOpen() override { return socket_->isOpen() || !putBack_.empty() || !rawPending_.empty(); }
     void close() override { socket_->close(); }
     void flush() override { socket_->flush(); }
     HANDLE readableEvent() override { return socket_->readableEvent(); }
@@ -58,6 +69,8 @@ private:
     LCharsetConverter toClient_;
     LString deferred_;
     LString unsent_;
+    LString putBack_;
+    LString rawPending_;
 };
 
 }  // namespace corvane

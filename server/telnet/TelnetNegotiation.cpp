@@ -26,7 +26,10 @@ constexpr int kCommandLength = 3;
 
 class Negotiation {
 public:
-    Negotiation(LStream* client, TelnetOptionState& options) : client_(client), options_(options) {}
+    Negotiation(LStream* client, TelnetOptionState& options, LString* typedAhead)
+        : client_(client), options_(options), typedAhead_(typedAhead)
+    {
+    }
 
     void offer();
 
@@ -42,8 +45,10 @@ private:
 
     LStream* client_;
     TelnetOptionState& options_;
+    LString* typedAhead_;
     LString pending_;
     bool replying_ = true;
+    bool offered_ = false;
 };
 
 bool Negotiation::runPasses()
@@ -52,6 +57,8 @@ bool Negotiation::runPasses()
         Sleep(kPassPause);
         if (client_->read(pending_, kReadSize) <= 0) return false;
         if (consumeCommands() == Scan::kEnd) return false;
+        // The client has answered all we asked: no need to wait for more.
+        if (offered_ && options_.offersAnswered() && pending_.empty()) return false;
     }
     return true;
 }
@@ -72,8 +79,8 @@ Negotiation::Scan Negotiation::consumeCommands()
     while (pending_.length() - at >= kCommandLength) {
         const unsigned char* head = pending_.bytes() + at;
         if (head[0] != kIac) {
-            // The client has started typing: the negotiation is over and
-            // what it typed ahead goes with it.
+            // The client has started typing: the negotiation is over, and
+            // what it typed is the session's.
             result = Scan::kEnd;
             break;
         }
@@ -96,8 +103,12 @@ Negotiation::Scan Negotiation::consumeCommands()
         appendOptionAnswer(command, option, options_, reply);
         if (!reply.empty()) send(reply);
     }
-    if (result == Scan::kEnd) pending_.clear();
-    else pending_.erase(0, at);
+    if (result == Scan::kEnd) {
+        if (typedAhead_) typedAhead_->append(pending_.data() + at, pending_.length() - at);
+        pending_.clear();
+    } else {
+        pending_.erase(0, at);
+    }
     return result;
 }
 
@@ -107,6 +118,7 @@ void Negotiation::offer()
     LString offers;
     appendOptionOffers(options_, offers);
     if (!offers.empty()) send(offers);
+    offered_ = !offers.empty();
 }
 
 // A client that does not take its replies would otherwise cost a full write
@@ -125,13 +137,13 @@ void Negotiation::send(const LString& bytes)
 
 }  // namespace
 
-void negotiateOptions(LStream* client, TelnetOptionState& options)
+void negotiateOptions(LStream* client, TelnetOptionState& options, LString* typedAhead)
 {
     if (!client) return;
     int callersTimeout = client->getTimeout();
     client->setTimeout(kReadTimeout);
     {
-        Negotiation negotiation(client, options);
+        Negotiation negotiation(client, options, typedAhead);
         negotiation.offer();
         if (negotiation.runPasses()) negotiation.drain();
     }

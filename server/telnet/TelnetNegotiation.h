@@ -16,12 +16,16 @@ namespace corvane {
 // Answers the options the client asks for on its freshly accepted stream.
 // supressGA becomes 1 when the client sends DO SUPPRESS-GO-AHEAD and 0 when
 // it sends DONT; it is left alone otherwise. The stream's time-out is the
-// caller's again on return; whatever the client sent meanwhile is consumed.
+// caller's again on return; whatever the client sent meanwhile is consumed
+// (the overload below can keep what it typed).
 // Never fails: a dead connection simply brings no data.
 void negotiateOptions(LStream* client, int& supressGA);
 // The same for a port that may offer to echo; `options` carries the state
-// of the offers on into the session.
+// of the offers on into the session. Once the server's offers have all been
+// answered the exchange ends at once: the client's later requests are the
+// session's to answer. What the client typed after its commands goes to
+// `typedAhead` (raw bytes, commands and all) when given.
 struct TelnetOptionState;
-void negotiateOptions(LStream* client, TelnetOptionState& options);
+void negotiateOptions(LStream* client, TelnetOptionState& options, LString* typedAhead = nullptr);
 
 }  // namespace corvane

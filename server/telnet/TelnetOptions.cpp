@@ -77,6 +77,8 @@ void appendOptionAnswer(unsigned char command, unsigned char option, TelnetOptio
             state.suppressGoAheadOffered = false;
             break;
         }
+        // A refusal answers the offer too.
+        if (command == kDont) state.suppressGoAheadOffered = false;
         answerInKind(command, option, out);
         break;
     case kOptionTerminalType: answerInKind(command, option, out); break;

@@ -23,6 +23,9 @@ struct TelnetOptionState {
     // two sides would acknowledge each other for ever.
     bool echoOffered = false;
     bool suppressGoAheadOffered = false;
+
+    // Every offer made has been answered or refused.
+    bool offersAnswered() const { return !echoOffered && !suppressGoAheadOffered; }
 };
 
 // Appends the server's offers when the port offers echo, else nothing.

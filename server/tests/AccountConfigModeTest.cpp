@@ -135,17 +135,13 @@ TEST(AccountConfigMode, DialogueEchoesEditsAndEndsWithEnd)
     ScriptedPeer client({"dx\bir D:\\w\r\n", "end\r\n", "later"}, 5000);
     Settings settings;
     AccountRecord& account = addAccount(settings, "kim");
-    LCriticalSection session;
-    session.enter();
     int refills = 0;
     static int* refillCounter = nullptr;
     refillCounter = &refills;
     AccountConfigContext context = contextFor(client, settings, account);
     context.backspaces = "\b";
-    context.sessionLock = &session;
     context.accountsChanged = [] { ++*refillCounter; };
     accountConfigMode(context);
-    session.leave();
 
     std::string expected = std::string("Configuration mode for account 'kim'\r\n\r\n") + kHelp + "\r\n> " +
                            "dx\bir D:\\w" + "\r\n" + "changed home directory to 'D:\\w'.\r\n" + "\r\n> " + "end" +

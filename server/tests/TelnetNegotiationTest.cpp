@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/telnet/TelnetNegotiation.h"
+#include "server/telnet/TelnetOptions.h"
 #include "server/tests/ScriptedPeer.h"
 
 using namespace corvane;
@@ -197,6 +198,54 @@ TEST(TelnetNegotiation, SilentClientIsSentNothingAndTheSessionGoesOn)
     LString next;
     peer.read(next, 100);
     EXPECT_STREQ(next.c_str(), kLaterInput);
+}
+
+std::string iac(unsigned char verb, unsigned char option)
+{
+    return {static_cast<char>(kIac), static_cast<char>(verb), static_cast<char>(option)};
+}
+
+// A port that offers to echo stops listening as soon as both offers have
+// their answer: what the client asks for later is the session's business.
+// A client that answers only one of them still gets the whole wait.
+TEST(TelnetNegotiation, AnsweredOffersEndTheExchangeAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> packets;
+        size_t readsExpected;
+    };
+    const std::string later = iac(kWill, kNaws);
+    const Case cases[] = {
+        {"both answered in one packet",
+         {iac(kDo, kOptionEcho) + iac(kDo, kOptionSuppressGoAhead), later, later},
+         1},
+        {"answered over two packets", {iac(kDo, kOptionEcho), iac(kDo, kOptionSuppressGoAhead), later}, 2},
+        {"a refusal is an answer", {iac(kDont, kOptionEcho) + iac(kDont, kOptionSuppressGoAhead), later}, 1},
+        {"one left unanswered", {iac(kDo, kOptionEcho), later, kSilence}, 3},
+    };
+    for (const Case& c : cases) {
+        ScriptedPeer peer(c.packets, kCallersTimeout);
+        int supressGA = kUntouched;
+        TelnetOptionState options;
+        options.supressGA = &supressGA;
+        options.offerEcho = true;
+        options.echoing = true;
+        negotiateOptions(&peer, options);
+        EXPECT_EQ(peer.readTimeouts.size(), c.readsExpected) << c.name;
+    }
+}
+
+// What the client types behind its commands is kept for the session.
+TEST(TelnetNegotiation, TypedAheadBytesAreKept)
+{
+    ScriptedPeer peer({iac(kWill, kNaws) + "dir\r\n"}, kCallersTimeout);
+    int supressGA = kUntouched;
+    TelnetOptionState options;
+    options.supressGA = &supressGA;
+    LString typed;
+    negotiateOptions(&peer, options, &typed);
+    EXPECT_STREQ(typed.c_str(), "dir\r\n");
 }
 
 // Each connection is answered from its own requests only.

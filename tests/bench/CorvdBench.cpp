@@ -7,20 +7,22 @@
 // design allows or the goal it should meet:
 //   config-load/-save   loading and saving a configuration of 1000 accounts
 //                       and 50 ports, as the server does (in this process)
-//   connect-to-prompt   time from TCP connect to the shell's first prompt;
-//                       the option negotiation waits 500 ms of it for a
-//                       client that, like this one, says nothing
+//   connect-to-prompt   time from TCP connect to the shell's first prompt,
+//                       for a client that answers the server's offers
+//                       (a port with offerEchoF), and for one that says
+//                       nothing (the option negotiation waits 500 ms of it)
 //   keystroke-echo      round trip of one typed byte in character mode
-//   output-throughput   bytes per second of a large `type` to the client,
-//                       beside the session loop's ceiling
+//   output-throughput   bytes per second of a large `type` to the client
 //   relay-messages      average size of the relay's output messages while
 //                       it types the same file, read as fast as they come
 //   idle-cpu            CPU the server uses with 20 idle shell sessions
+//   line-memory         the server's private memory idle, and after a
+//                       client sent a 20 MB line without a line end and
+//                       never read
 //   serial-throughput   bytes per second each way through a serial port
-//                       session to a device on a pseudo-terminal, beside the
-//                       ceiling of its pacing (128 bytes per pass)
+//                       session to a device on a pseudo-terminal
 //   max-sessions        how many shell sessions it holds at once (up to
-//                       150), and what limited it
+//                       400), and what limited it
 //   session-memory      the private memory each of those sessions costs:
 //                       server, relay, console and interpreter
 // The machine's load average is printed at the start and the end: on a
@@ -68,7 +70,7 @@ namespace {
 
 constexpr int kIdleSessions = 20;
 constexpr double kIdleCpuGoal = 1.0;  // % of one core
-constexpr int kMaxSessionsTried = 150;
+constexpr int kMaxSessionsTried = 400;
 constexpr int kMaxSessionsGoal = 100;
 // The machine is shared: the session count stops growing before the
 // others run short of memory.
@@ -76,16 +78,21 @@ constexpr double kMemoryReserveMb = 3072;
 constexpr int kThroughputBytes = 1 << 20;
 constexpr int kEchoRounds = 40;
 constexpr int kPromptRounds = 5;
-// The session loop takes at most one relay message of at most 1000 bytes
-// per pass, and every pass sleeps 10 ms: 100 000 bytes/s at most. The goal
-// is 80 % of that.
-constexpr double kChunk = 1000;
-constexpr double kSessionCeiling = kChunk / 0.010;
-constexpr double kThroughputGoal = 0.8 * kSessionCeiling;
-// What a user notices: a prompt later than a second, an echo later than
-// 50 ms.
-constexpr double kPromptGoalMs = 1000;
-constexpr double kEchoGoalMs = 50;
+// The session loop takes every relay message that is ready and sleeps only
+// when it moved nothing; the relay sends what piled up, up to 16 KB a
+// message. Wine's pipes and sockets are the limit; the goal is a megabyte a
+// second.
+constexpr double kChunk = 16 * 1024;
+constexpr double kThroughputGoal = 1000000;
+// A prompt within 300 ms for a client that answers our offers (one that
+// says nothing waits out the negotiation: a second is the goal there); an
+// echo within 2 ms.
+constexpr double kPromptGoalMs = 300;
+constexpr double kSilentPromptGoalMs = 1000;
+constexpr double kEchoGoalMs = 2;
+// A line without end, sent by a client that never reads.
+constexpr int kLongLineBytes = 20 << 20;
+constexpr double kLineMemoryGoalMb = 100;
 // The configuration is loaded at start and saved at exit and after every
 // change in a settings dialog, on the window thread: a pause under 100 ms
 // goes unnoticed.
@@ -93,12 +100,11 @@ constexpr int kConfigAccounts = 1000;
 constexpr int kConfigPorts = 50;
 constexpr int kConfigRounds = 5;
 constexpr double kConfigGoalMs = 100;
-// The serial session moves at most 128 bytes each way per pass, and a pass
-// sleeps 10 ms; a pseudo-terminal itself has no line speed. While the line
-// is quiet, each pass also waits out the line's 100 ms read time-out, so
-// bytes towards the line have the lower bound.
-constexpr double kSerialCeiling = 128 / 0.010;
-constexpr double kSerialQuietCeiling = 128 / 0.110;
+// The serial session moves up to 1 KB each way per pass; a pseudo-terminal
+// itself has no line speed. While the line is quiet, each pass waits out
+// the line's 100 ms read time-out, so bytes towards a quiet line have a
+// ceiling of 1 KB per 100 ms.
+constexpr double kSerialQuietCeiling = 1024 / 0.100;
 constexpr int kSerialBytes = 64 * 1024;
 constexpr int kSerialPiece = 1024;
 // COM numbers no process test uses.
@@ -116,12 +122,16 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::string configFor(int port, int serialPort)
+std::string configFor(int port, int serialPort, int offerPort)
 {
     return "; Corvd benchmark\r\n(\r\n com=(\r\n  logF=(0)\r\n  policyLocal=(2)\r\n  policyIntra=(2)\r\n )\r\n"
            " port=(\r\n  i=(\r\n   portNo=(" +
            std::to_string(port) +
            ")\r\n   portType=(0)\r\n   lineModeF=(0)\r\n   echoF=(1)\r\n   openWindowF=(0)\r\n  )\r\n"
+           "  i=(\r\n   portNo=(" +
+           std::to_string(offerPort) +
+           ")\r\n   portType=(0)\r\n   lineModeF=(0)\r\n   echoF=(1)\r\n   offerEchoF=(1)\r\n"
+           "   openWindowF=(0)\r\n  )\r\n"
            "  i=(\r\n   portNo=(" +
            std::to_string(serialPort) + ")\r\n   portType=(1)\r\n   dcb=((COM" + std::to_string(kSerialCom) +
            ")(9600)(8)(0)(0)(0)(0)(0))\r\n   echoF=(0)\r\n   openWindowF=(0)\r\n  )\r\n"
@@ -174,14 +184,22 @@ void measureSerial(const std::string& folder, int serialPort, double& lineToClie
 }
 
 // Connects and waits for the shell's first prompt; null when none came
-// (why goes to *failure when asked).
-std::unique_ptr<TcpClient> openSession(int port, double* elapsedMs = nullptr, std::string* failure = nullptr)
+// (why goes to *failure when asked). With `answering`, the client agrees to
+// the server's offers of echo and suppress-go-ahead the moment they come,
+// as telnet clients do.
+std::unique_ptr<TcpClient> openSession(int port, double* elapsedMs = nullptr, std::string* failure = nullptr,
+                                       bool answering = false)
 {
     auto client = std::make_unique<TcpClient>();
     Clock::time_point start = Clock::now();
     if (!client->connect(port, Deadline(milliseconds(10000)))) {
         if (failure) *failure = "no TCP connection within 10 s";
         return nullptr;
+    }
+    if (answering) {
+        const std::string offers = "\xFF\xFB\x01\xFF\xFB\x03";  // WILL ECHO, WILL SUPPRESS-GO-AHEAD
+        client->receiveUntil(offers, Deadline(milliseconds(5000)));
+        client->send("\xFF\xFD\x01\xFF\xFD\x03");  // DO ECHO, DO SUPPRESS-GO-AHEAD
     }
     std::string got = client->receiveUntil(">", Deadline(milliseconds(20000)));
     if (got.empty() || got.back() != '>') {
@@ -504,7 +522,9 @@ int main(int argc, char** argv)
     int port = freeTcpPort();
     int serialPort = freeTcpPort();
     while (serialPort == port) serialPort = freeTcpPort();
-    std::ofstream(folder + "\\Corvd.cfg", std::ios::binary) << configFor(port, serialPort);
+    int offerPort = freeTcpPort();
+    while (offerPort == port || offerPort == serialPort) offerPort = freeTcpPort();
+    std::ofstream(folder + "\\Corvd.cfg", std::ios::binary) << configFor(port, serialPort, offerPort);
     {
         std::ofstream big(folder + "\\big.txt", std::ios::binary);
         std::string line(78, 'x');
@@ -530,14 +550,22 @@ int main(int argc, char** argv)
     }
 
     if (wanted("connect-to-prompt")) {
-        std::vector<double> prompts;
+        std::vector<double> prompts, silent;
         for (int i = 0; i < kPromptRounds; ++i) {
             double ms = 0;
-            if (openSession(port, &ms)) prompts.push_back(ms);
+            if (openSession(offerPort, &ms, nullptr, true)) prompts.push_back(ms);
+            if (openSession(port, &ms)) silent.push_back(ms);
         }
         double ms = median(prompts);
-        std::printf("connect-to-prompt   median %.0f ms over %zu sessions; goal under %.0f ms: %s\n", ms,
-                    prompts.size(), kPromptGoalMs, verdict(ms >= 0 && ms < kPromptGoalMs));
+        double silentMs = median(silent);
+        std::printf(
+            "connect-to-prompt   median %.0f ms over %zu sessions of a client that answers the offers; goal "
+            "under %.0f ms: %s\n",
+            ms, prompts.size(), kPromptGoalMs, verdict(ms >= 0 && ms < kPromptGoalMs));
+        std::printf(
+            "connect-to-prompt   median %.0f ms over %zu sessions of a client that says nothing (the "
+            "negotiation waits 500 ms for it); goal under %.0f ms: %s\n",
+            silentMs, silent.size(), kSilentPromptGoalMs, verdict(silentMs >= 0 && silentMs < kSilentPromptGoalMs));
         std::fflush(stdout);
     }
 
@@ -565,10 +593,8 @@ int main(int argc, char** argv)
             std::string got = session->receiveUntil(">", Deadline(milliseconds(120000)));
             double seconds = msSince(start) / 1000.0;
             double rate = got.size() / seconds;
-            std::printf(
-                "output-throughput   %.0f bytes/s (%zu bytes in %.1f s); ceiling %.0f bytes/s (1000 bytes per "
-                "pass of 10 ms), goal %.0f: %s\n",
-                rate, got.size(), seconds, kSessionCeiling, kThroughputGoal, verdict(rate >= kThroughputGoal));
+            std::printf("output-throughput   %.0f bytes/s (%zu bytes in %.1f s); goal %.0f: %s\n", rate, got.size(),
+                        seconds, kThroughputGoal, verdict(rate >= kThroughputGoal));
         } else {
             std::printf("output-throughput   no session\n");
         }
@@ -582,9 +608,9 @@ int main(int argc, char** argv)
         if (measureRelayMessages(folder, "big.txt", interval, messages, bytes)) {
             double average = static_cast<double>(bytes) / messages;
             std::printf(
-                "relay-messages      average %.0f bytes (%ld bytes in %d messages, -ri %d); ceiling %.0f "
-                "bytes, goal close to it under a steady stream: %s\n",
-                average, bytes, messages, interval, kChunk, verdict(average >= 0.95 * kChunk));
+                "relay-messages      average %.0f bytes (%ld bytes in %d messages, -ri %d); at most %.0f "
+                "bytes, what piled up while the previous message went\n",
+                average, bytes, messages, interval, kChunk);
         } else {
             std::printf("relay-messages      the relay did not run to its end\n");
         }
@@ -611,14 +637,45 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    if (wanted("line-memory")) {
+        double idle = tallyMemory().mb["corvd.exe"];
+        size_t sent = 0;
+        if (auto session = openSession(port)) {
+            SOCKET socket = session->handle();
+            u_long nonBlocking = 1;
+            ioctlsocket(socket, FIONBIO, &nonBlocking);
+            std::string chunk(64 * 1024, 'y');
+            // Until it is all gone or the server has pushed back for 3 s.
+            Clock::time_point lastProgress = Clock::now();
+            while (sent < static_cast<size_t>(kLongLineBytes) && msSince(lastProgress) < 3000) {
+                int n = ::send(socket, chunk.data(), static_cast<int>(chunk.size()), 0);
+                if (n > 0) {
+                    sent += static_cast<size_t>(n);
+                    lastProgress = Clock::now();
+                } else {
+                    Sleep(10);
+                }
+            }
+            Sleep(2000);
+            double after = tallyMemory().mb["corvd.exe"];
+            std::printf(
+                "line-memory         server %.1f MB idle, %.1f MB after a client that never reads sent %zu of "
+                "a %d MB line without end; goal under %.0f MB more: %s\n",
+                idle, after, sent, kLongLineBytes >> 20, kLineMemoryGoalMb,
+                verdict(after - idle < kLineMemoryGoalMb));
+        } else {
+            std::printf("line-memory         no session\n");
+        }
+        std::fflush(stdout);
+    }
+
     if (wanted("serial-throughput")) {
         double lineToClient = 0, clientToLine = 0;
         measureSerial(folder, serialPort, lineToClient, clientToLine);
         std::printf(
             "serial-throughput   line to client %.0f bytes/s, client to quiet line %.0f bytes/s (%d bytes "
-            "each); ceilings %.0f and %.0f bytes/s (128 bytes per pass of 10 ms, or of 110 ms with a quiet "
-            "line)\n",
-            lineToClient, clientToLine, kSerialBytes, kSerialCeiling, kSerialQuietCeiling);
+            "each); ceiling towards a quiet line %.0f bytes/s (1 KB per 100 ms read time-out)\n",
+            lineToClient, clientToLine, kSerialBytes, kSerialQuietCeiling);
     }
 
     if (wanted("max-sessions") || wanted("session-memory")) {

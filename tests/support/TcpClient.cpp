@@ -24,10 +24,19 @@ sockaddr_in loopback(int port)
     return address;
 }
 
-SOCKET connectOnce(int port)
+SOCKET connectOnce(int port, const char* source = nullptr)
 {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return s;
+    if (source) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = inet_addr(source);
+        if (bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            closesocket(s);
+            return INVALID_SOCKET;
+        }
+    }
     sockaddr_in address = loopback(port);
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         closesocket(s);
@@ -72,6 +81,13 @@ bool TcpClient::connect(int port, Deadline deadline)
 {
     close();
     waitUntil([&] { return (socket_ = connectOnce(port)) != INVALID_SOCKET; }, deadline);
+    return connected();
+}
+
+bool TcpClient::connectFrom(const char* source, int port, Deadline deadline)
+{
+    close();
+    waitUntil([&] { return (socket_ = connectOnce(port, source)) != INVALID_SOCKET; }, deadline);
     return connected();
 }
 

@@ -29,6 +29,11 @@ public:
     // Connects to 127.0.0.1:port, retrying until the deadline (the server
     // may still be opening its port).
     bool connect(int port, Deadline deadline = Deadline());
+    // The same from another loopback address of this computer (for example
+    // "127.0.0.2"), which the server sees as a client of its own.
+    bool connectFrom(const char* source, int port, Deadline deadline = Deadline());
+    // The socket, for tests that send on their own terms (without waiting).
+    SOCKET handle() const { return socket_; }
     bool send(std::string_view bytes);
 
     // Receives until `wanted` has arrived, the peer closes or the deadline

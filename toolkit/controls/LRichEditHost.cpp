@@ -3,6 +3,7 @@
 #include <richedit.h>
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/text/CharClass.h"
 #include "toolkit/entry/ProgramEntry.h"
 
 namespace corvane {
@@ -13,9 +14,12 @@ constexpr const char* kLibraryName = "RICHED32.DLL";
 constexpr const char* kClassName = "RICHEDIT";
 constexpr int kTwipsPerSize = 16;
 constexpr int kFaceNameLimit = 32;
-// Past the limit the text is cut back by this much more, so the cut is
+// Past the limit the text is cut back to this part of it, so the cut is
 // made once in a while rather than on every append.
-constexpr int kTrimSlackDivisor = 8;
+constexpr int kKeptDivisor = 2;
+// Text goes back into a new control in pieces: one long piece costs the
+// control more than the same text in several.
+constexpr int kReplaySlice = 8 * 1024;
 // Beyond any text: a selection there sits at the very end.
 constexpr LONG kBeyondEnd = 0x7FFFFFFF;
 
@@ -40,13 +44,19 @@ bool LRichEditHost::create(HWND parent, int controlId, int limit)
     if (control_) return true;
     if (!libraryLoaded()) return false;
     parent_ = parent;
+    controlId_ = controlId;
     limit_ = limit;
+    return makeControl();
+}
+
+bool LRichEditHost::makeControl()
+{
     RECT area = {};
-    GetClientRect(parent, &area);
+    GetClientRect(parent_, &area);
     control_ = CreateWindowExA(0, kClassName, "",
                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
-                               area.right, area.bottom, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), programInstance(), nullptr);
+                               area.right, area.bottom, parent_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)), programInstance(), nullptr);
     if (!control_) {
         reportWindowsError("Cannot create window (%s)", kClassName);
         return false;
@@ -65,11 +75,20 @@ void LRichEditHost::destroy()
 {
     if (control_ && IsWindow(control_)) DestroyWindow(control_);
     control_ = nullptr;
+    runs_.clear();
+    runBytes_ = 0;
 }
 
 void LRichEditHost::setFormat(const LFont& font)
 {
     if (!control_) return;
+    hasFormat_ = true;
+    format_ = font;
+    applyFormat(font);
+}
+
+void LRichEditHost::applyFormat(const LFont& font)
+{
     CHARFORMATA format = {};
     format.cbSize = sizeof format;
     format.dwMask = CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
@@ -98,12 +117,26 @@ int LRichEditHost::append(const char* bytes, int length, bool scroll)
     for (int i = 0; i < text.length(); ++i) {
         if (text.data()[i] == '\0') text.data()[i] = ' ';
     }
+    bool sameRun = !runs_.empty() && runs_.back().hasFormat == hasFormat_ &&
+                   (!hasFormat_ || runs_.back().font == format_);
+    if (!sameRun) {
+        runs_.emplace_back();
+        runs_.back().hasFormat = hasFormat_;
+        if (hasFormat_) runs_.back().font = format_;
+    }
+    runs_.back().text.append(text);
+    runBytes_ += text.length();
+    if (runBytes_ > limit_) dropOldestLines();
+    else appendToControl(text);
+    if (scroll) scrollToEnd();
+    return length;
+}
+
+void LRichEditHost::appendToControl(const LString& text)
+{
     CHARRANGE end = {kBeyondEnd, kBeyondEnd};
     SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
     SendMessageA(control_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-    if (textLength() > limit_) dropOldestLines();
-    if (scroll) scrollToEnd();
-    return length;
 }
 
 void LRichEditHost::scrollToEnd()
@@ -118,19 +151,45 @@ void LRichEditHost::setRedraw(bool on)
     if (on) InvalidateRect(control_, nullptr, TRUE);
 }
 
-// Cuts at the start of a line, so that what stays begins cleanly.
+// Cuts at the start of a line where there is one, so that what stays
+// begins cleanly, and never inside a double-byte character.
 void LRichEditHost::dropOldestLines()
 {
-    int excess = textLength() - limit_ + limit_ / kTrimSlackDivisor;
-    int line = static_cast<int>(SendMessageA(control_, EM_EXLINEFROMCHAR, 0, excess));
-    int cut = static_cast<int>(SendMessageA(control_, EM_LINEINDEX, line + 1, 0));
-    // A single line longer than the slack is cut where it must be.
-    if (cut <= 0) cut = excess;
-    CHARRANGE oldest = {0, cut};
-    SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&oldest));
-    SendMessageA(control_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
-    CHARRANGE end = {kBeyondEnd, kBeyondEnd};
-    SendMessageA(control_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    int keep = limit_ / kKeptDivisor;
+    while (runBytes_ - static_cast<int>(runs_.front().text.length()) >= keep) {
+        runBytes_ -= runs_.front().text.length();
+        runs_.pop_front();
+    }
+    LString& oldest = runs_.front().text;
+    int excess = runBytes_ - keep;
+    int cut;
+    int lineEnd = oldest.find('\n', excess);
+    if (lineEnd >= 0) {
+        cut = lineEnd + 1;
+    } else {
+        cut = 0;
+        while (cut < excess) cut += isLeadByte(oldest.bytes()[cut]) ? 2 : 1;
+    }
+    if (cut > oldest.length()) cut = oldest.length();
+    oldest.erase(0, cut);
+    runBytes_ -= cut;
+
+    // Emptying the control costs as much as cutting it: a new control
+    // costs only what is appended to it.
+    bool focused = GetFocus() == control_;
+    DestroyWindow(control_);
+    control_ = nullptr;
+    if (!makeControl()) return;
+    SendMessageA(control_, WM_SETREDRAW, FALSE, 0);
+    for (const Run& run : runs_) {
+        if (run.hasFormat) applyFormat(run.font);
+        for (int at = 0; at < run.text.length(); at += kReplaySlice) {
+            int n = run.text.length() - at < kReplaySlice ? run.text.length() - at : kReplaySlice;
+            appendToControl(LString(run.text.data() + at, n));
+        }
+    }
+    if (hasFormat_) applyFormat(format_);
+    if (focused) SetFocus(control_);
 }
 
 int LRichEditHost::textLength() const { return control_ ? GetWindowTextLengthA(control_) : 0; }

@@ -9,11 +9,18 @@
 // for the window's thread.
 //
 // The text is kept to a bound: once it grows past `limit` bytes the oldest
-// whole lines go, so a session that runs for days neither slows the window
-// down nor eats the server's memory.
+// lines go, so a session that runs for days neither slows the window down
+// nor eats the server's memory. Cutting the front of a long text costs the
+// control a new layout of all that stays (seconds for a megabyte under
+// Wine, and emptying it as much), while appending costs only the new text;
+// so the host keeps its own copy of what it showed, and when the text is
+// too long it replaces the control by a new one and appends the newer half
+// again, in its formats.
 #pragma once
 
 #include <windows.h>
+
+#include <deque>
 
 #include "foundation/text/LString.h"
 #include "toolkit/graphics/LFont.h"
@@ -22,8 +29,8 @@ namespace corvane {
 
 class LRichEditHost {
 public:
-    // About the last megabyte of text stays.
-    static constexpr int kDefaultLimit = 1 << 20;
+    // Between the last quarter and the last half megabyte of text stays.
+    static constexpr int kDefaultLimit = 512 * 1024;
 
     LRichEditHost() = default;
     ~LRichEditHost();
@@ -53,11 +60,29 @@ public:
     void focus();
 
 private:
+    // A piece of the text in one format.
+    struct Run {
+        bool hasFormat = false;
+        LFont font;
+        LString text;
+    };
+
+    bool makeControl();
+    void applyFormat(const LFont& font);
+    void appendToControl(const LString& text);
+    // Keeps the newer half of the text: in the runs, then in the control.
     void dropOldestLines();
 
     HWND control_ = nullptr;
     HWND parent_ = nullptr;
+    int controlId_ = 0;
     int limit_ = kDefaultLimit;
+    // What the control shows, as appended; at most limit_ bytes.
+    std::deque<Run> runs_;
+    int runBytes_ = 0;
+    // The format set last, for the next run.
+    bool hasFormat_ = false;
+    LFont format_;
 };
 
 }  // namespace corvane

@@ -23,6 +23,14 @@ public:
     // and colour and returns true; cancel changes nothing.
     bool choose(HWND owner);
 
+    // Same face, size, character set, style and colour.
+    bool operator==(const LFont& other) const
+    {
+        return typeFace == other.typeFace && pointSize == other.pointSize && charSet == other.charSet &&
+               style == other.style && color.value() == other.color.value();
+    }
+    bool operator!=(const LFont& other) const { return !(*this == other); }
+
     LString typeFace;
     int pointSize = 13;
     int charSet = 128;
