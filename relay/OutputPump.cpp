@@ -30,8 +30,7 @@ bool OutputPump::readMore()
 
 void OutputPump::gather()
 {
-    while (!stopRequested() && buffered() < kBufferLimit && readMore()) {
-    }
+    while (!stopRequested() && buffered() < kBufferLimit && readMore()) {}
 }
 
 OutputPump::Sent OutputPump::sendBuffer()

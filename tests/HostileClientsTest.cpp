@@ -123,7 +123,7 @@ private:
             fd_set writable;
             FD_ZERO(&writable);
             FD_SET(s, &writable);
-            timeval wait{0, 20 * 1000};
+            timeval wait{0, 2 * 1000};
             select(0, nullptr, &writable, nullptr, &wait);
             closesocket(s);
             ++attempts_;
@@ -193,16 +193,16 @@ TEST_F(HostileClientsTest, HostileClientsWhileTheOperatorWorks)
     // (the mask takes it out of the intranet), whose zone is refused.
     int floodPort = freeTcpPort();
     portNo = freeTcpPort();
-    folder.writeConfig("(com=(policyLocal=(1) policyInter=(0) subnetMask=(FFFFFFFF) accounts=(i=(name=(alice) "
-                       "password=(" +
-                       string(kPasswordDigest) + ")))) port=(i=(portNo=(" + std::to_string(portNo) +
-                       ") openWindowF=(1) echoF=(1) offerEchoF=(1)) i=(portNo=(" + std::to_string(floodPort) +
-                       ") openWindowF=(1))))");
+    folder.writeConfig(
+        "(com=(policyLocal=(1) policyInter=(0) subnetMask=(FFFFFFFF) accounts=(i=(name=(alice) "
+        "password=(" +
+        string(kPasswordDigest) + ")))) port=(i=(portNo=(" + std::to_string(portNo) +
+        ") openWindowF=(1) echoF=(1) offerEchoF=(1)) i=(portNo=(" + std::to_string(floodPort) + ") openWindowF=(1))))");
     server = &startProgram("Corvd.exe");
     HWND frame = mainWindow();
     ASSERT_NE(frame, nullptr);
     auto good = loggedIn(portNo);
-    const uint64_t memoryAtStart = privateBytesOf(server->handle());
+    const uint64_t memoryAtStart = privateBytesOf(server->handle(), folder.file("Corvd.exe"));
     ASSERT_GT(memoryAtStart, 0u) << "the system cannot tell the server's memory";
     WindowWatch watch(frame);
 
@@ -245,7 +245,7 @@ TEST_F(HostileClientsTest, HostileClientsWhileTheOperatorWorks)
     }));
     uint64_t memoryMost = memoryAtStart;
     auto watchMemory = [&] {
-        uint64_t now = privateBytesOf(server->handle());
+        uint64_t now = privateBytesOf(server->handle(), folder.file("Corvd.exe"));
         if (now > memoryMost) memoryMost = now;
     };
     // Meanwhile the well-behaved client is served, again and again.
@@ -293,6 +293,61 @@ TEST_F(HostileClientsTest, HostileClientsWhileTheOperatorWorks)
     questions.stop();
     nopStream.stop();
     endlessSb.stop();
+}
+
+// Clients that sit at "login: " for ever hold their threads, but nothing
+// they hold grows, and the server goes on serving everybody else.
+TEST_F(HostileClientsTest, ClientsWaitingAtTheLoginLeaveTheServerServing)
+{
+    using std::string;
+    constexpr int kPorts = 3;
+    constexpr int kWaitersPerPort = 40;
+    std::vector<int> ports;
+    string portList;
+    for (int i = 0; i < kPorts; ++i) {
+        ports.push_back(freeTcpPort());
+        portList += "i=(portNo=(" + std::to_string(ports.back()) + ") openWindowF=(0)) ";
+    }
+    portNo = freeTcpPort();
+    folder.writeConfig("(com=(policyLocal=(1) accounts=(i=(name=(alice) password=(" + string(kPasswordDigest) +
+                       ")))) port=(i=(portNo=(" + std::to_string(portNo) + ") openWindowF=(0)) " + portList + "))");
+    server = &startProgram("Corvd.exe");
+    HWND frame = mainWindow();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(waitForPort(portNo, Deadline(30s)));
+    WindowWatch watch(frame);
+
+    std::vector<std::unique_ptr<TcpClient>> waiters;
+    for (int i = 0; i < kWaitersPerPort; ++i) {
+        for (int port : ports) {
+            waiters.push_back(std::make_unique<TcpClient>());
+            ASSERT_TRUE(waiters.back()->connect(port));
+        }
+    }
+    int asked = 0;
+    for (auto& waiter : waiters)
+        asked += waiter->receiveUntil("login: ", Deadline(60s)).find("login: ") != string::npos;
+    EXPECT_EQ(asked, kPorts * kWaitersPerPort);
+    // Each holds what a connection costs; from now on nothing may grow,
+    // whatever they type without ending their lines.
+    const uint64_t memoryAsked = privateBytesOf(server->handle(), folder.file("Corvd.exe"));
+    ASSERT_GT(memoryAsked, 0u) << "the system cannot tell the server's memory";
+    for (int round = 0; round < 5; ++round) {
+        for (auto& waiter : waiters) waiter->send(string(20000, 'n'));
+    }
+
+    auto good = loggedIn(portNo);
+    good->send("set /a 6*7\r\n");
+    string got = good->receiveUntil("42", Deadline(30s));
+    EXPECT_NE(got.find("42"), string::npos) << got;
+    const uint64_t memoryNow = privateBytesOf(server->handle(), folder.file("Corvd.exe"));
+    EXPECT_EQ(watch.stop(), 0) << "worst answer " << watch.worstMs() << " ms";
+    // The logged-in client's session is the only newcomer.
+    EXPECT_LT(memoryNow, memoryAsked + (20u << 20)) << (memoryNow - memoryAsked) / 1024 << " KB more";
+
+    HWND frameAgain = findTopLevelWindow(serverWindowClass, server->pid());
+    ASSERT_TRUE(postClose(frameAgain));
+    EXPECT_EQ(server->waitExit(Deadline(20s)), std::optional<DWORD>(0));
 }
 
 }  // namespace

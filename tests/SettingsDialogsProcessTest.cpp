@@ -123,7 +123,8 @@ TEST_F(SettingsDialogsProcessTest, AddingAPortRefusesABadNumberThenOpensThePortA
     EXPECT_TRUE(waitForPort(portNo));
     EXPECT_TRUE(waitUntil([&] { return contains(log(), "聴取ポート " + std::to_string(portNo) + " 番を開きました"); }));
     // The probe's connection has ended, so the exit below asks nothing.
-    EXPECT_TRUE(waitUntil([&] { return contains(log(), "127.0.0.1 がポート " + std::to_string(portNo) + " から切断しました"); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return contains(log(), "127.0.0.1 がポート " + std::to_string(portNo) + " から切断しました"); }));
     std::string saved = config();
     size_t at = saved.find("portNo=(" + std::to_string(portNo) + ")");
     ASSERT_NE(at, std::string::npos) << saved;

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kListControlId = 4001;
 constexpr UINT kUpdateMessage = WM_USER + 2;
+// The shortest time between two updates of the control.
+constexpr DWORD kUpdateIntervalMs = 250;
 constexpr UINT kLayoutMessage = kUser106Message;
 
 // Byte by byte with ASCII letters folded, so numbers compare as text
@@ -117,13 +119,34 @@ int ListWindow::onSetFocus()
     return 0;
 }
 
+// A busy session changes its counters on every pass; the control follows
+// at most a few times a second, taking all that changed meanwhile. The
+// flag stays set while the timer runs, so the sessions post nothing more.
 int ListWindow::onUser2(WPARAM wParam, LPARAM lParam)
 {
     (void)wParam, (void)lParam;
+    DWORD since = GetTickCount() - lastUpdate_;
+    if (since < kUpdateIntervalMs) {
+        startTimer(static_cast<int>(kUpdateIntervalMs - since));
+        return 0;
+    }
+    applyUpdate();
+    return 0;
+}
+
+int ListWindow::onTimer()
+{
+    stopTimer();
+    applyUpdate();
+    return 0;
+}
+
+void ListWindow::applyUpdate()
+{
     LLock hold(lock_);
     updatePosted_ = false;
     updateControl();
-    return 0;
+    lastUpdate_ = GetTickCount();
 }
 
 int ListWindow::onNotify(int controlId, NMHDR* header)

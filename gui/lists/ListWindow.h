@@ -93,6 +93,7 @@ protected:
     int onSetFocus() override;
     int onNotify(int controlId, NMHDR* header) override;
     int onUser2(WPARAM wParam, LPARAM lParam) override;
+    int onTimer() override;
     int onUser106(WPARAM wParam, LPARAM lParam) override;
 
     MainFrame& frame_;
@@ -114,6 +115,7 @@ private:
     Row* rowWithKey(LPARAM key);
     void requestUpdate();
     // GUI thread, under lock_.
+    void applyUpdate();
     void updateControl();
     void showContextMenu(bool onRow);
     static int CALLBACK compareRows(LPARAM a, LPARAM b, LPARAM context);
@@ -130,6 +132,8 @@ private:
     // creation, cleared before the window goes, under lock_.
     HWND postTarget_ = nullptr;
     bool updatePosted_ = false;
+    // GUI thread: when the control was last brought up to date.
+    DWORD lastUpdate_ = 0;
     std::vector<bool> descending_;
     int sortColumn_ = 0;
 };

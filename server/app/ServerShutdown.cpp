@@ -4,6 +4,7 @@
 
 #include "foundation/reporting/ReportChannels.h"
 #include "server/ports/Connection.h"
+#include "server/ports/ListenPort.h"
 #include "server/app/ServerApp.h"
 
 namespace corvane {
@@ -37,6 +38,7 @@ void saveConfiguration()
 bool queryClose(ServerWindow& window)
 {
     window.setCaption(kClosingTitle);
+    refuseNewClients();
     disconnectAll();
     if (liveConnectionCount() > 0 || window.hasCommWindows()) {
         window.postCloseRequest();
@@ -50,6 +52,7 @@ bool queryClose(ServerWindow& window)
 
 void endSession(ServerWindow& window)
 {
+    refuseNewClients();
     disconnectAll();
     window.teardown();
     saveConfiguration();

@@ -36,6 +36,7 @@ constexpr int kHandOverRetryMs = 50;
 
 std::atomic<int> gAcceptPauseMs{kDefaultAcceptPauseMs};
 std::atomic<uint32_t> gLocalAddress{0};
+std::atomic<bool> gRefusing{false};
 
 // Never destroyed, like the other registries.
 LCriticalSection& registryLock()
@@ -105,6 +106,8 @@ private:
 
 void setAcceptPause(int milliseconds) { gAcceptPauseMs = milliseconds; }
 
+void refuseNewClients() { gRefusing = true; }
+
 void setLocalAddress(uint32_t address) { gLocalAddress = address; }
 
 int listenPortCount()
@@ -123,6 +126,9 @@ ListenPort* listenPortAt(int index)
 ListenPort::ListenPort(ServerConfig& config, PortRecord* record, int position)
     : LListener(record->portNo, 1), config_(config), record_(record), portNo_(record->portNo)
 {
+    // A port is opened by a server that runs (a test may run several in
+    // turn in one process).
+    gRefusing = false;
     registerPort(this);
     bool stopped;
     {
@@ -190,6 +196,10 @@ void ListenPort::onAccept(LSocket* socket)
     // Taken at once: a client that leaves right away takes its address
     // out of the socket when the socket closes.
     uint32_t peerAddress = socket->remoteAddress();
+    if (gRefusing) {
+        delete socket;
+        return;
+    }
     if (refusedHere(socket, peerAddress)) return;
     ClientHandOver task(socket, peerAddress, *record_, config_);
     LEvent pause;

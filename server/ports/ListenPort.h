@@ -55,6 +55,11 @@ ListenPort* listenPortAt(int index);
 // connection is told it, for the access policy.
 void setLocalAddress(uint32_t address);
 
+// From now on every listen port refuses its clients by closing them at
+// once: the server is closing, and a client set up now would only hold the
+// end up (a flood of them, queued by the system, would hold it for long).
+void refuseNewClients();
+
 // How long a listener pauses after handing each client over (100 ms).
 // Tests that flood a port with clients set it to 0.
 void setAcceptPause(int milliseconds);

@@ -324,8 +324,7 @@ bool ShellSession::pass()
 {
     leftover_ = 0;
     bool worked = false;
-    if (clientOpen() && toRelay_.length() < kChunk && toClient_.length() < kClientBacklogLimit)
-        worked = readClient();
+    if (clientOpen() && toRelay_.length() < kChunk && toClient_.length() < kClientBacklogLimit) worked = readClient();
     sendControlEvent();
     if (!sendInput(worked)) return worked;
     if (!receiveOutput(worked)) return worked;

@@ -95,8 +95,7 @@ TEST(TelnetClientStream, BytesPutBackComeBeforeTheClientsNext)
     stream.unread(LString("first "));
     LString got;
     EXPECT_EQ(stream.read(got, 4), 4);
-    while (stream.read(got, 1000) > 0) {
-    }
+    while (stream.read(got, 1000) > 0) {}
     EXPECT_EQ(text(got), "first second third");
 }
 

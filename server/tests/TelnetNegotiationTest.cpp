@@ -217,9 +217,7 @@ TEST(TelnetNegotiation, AnsweredOffersEndTheExchangeAtOnce)
     };
     const std::string later = iac(kWill, kNaws);
     const Case cases[] = {
-        {"both answered in one packet",
-         {iac(kDo, kOptionEcho) + iac(kDo, kOptionSuppressGoAhead), later, later},
-         1},
+        {"both answered in one packet", {iac(kDo, kOptionEcho) + iac(kDo, kOptionSuppressGoAhead), later, later}, 1},
         {"answered over two packets", {iac(kDo, kOptionEcho), iac(kDo, kOptionSuppressGoAhead), later}, 2},
         {"a refusal is an answer", {iac(kDont, kOptionEcho) + iac(kDont, kOptionSuppressGoAhead), later}, 1},
         {"one left unanswered", {iac(kDo, kOptionEcho), later, kSilence}, 3},

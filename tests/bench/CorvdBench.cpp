@@ -661,8 +661,7 @@ int main(int argc, char** argv)
             std::printf(
                 "line-memory         server %.1f MB idle, %.1f MB after a client that never reads sent %zu of "
                 "a %d MB line without end; goal under %.0f MB more: %s\n",
-                idle, after, sent, kLongLineBytes >> 20, kLineMemoryGoalMb,
-                verdict(after - idle < kLineMemoryGoalMb));
+                idle, after, sent, kLongLineBytes >> 20, kLineMemoryGoalMb, verdict(after - idle < kLineMemoryGoalMb));
         } else {
             std::printf("line-memory         no session\n");
         }

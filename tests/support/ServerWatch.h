@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 namespace corvane::testing {
@@ -44,8 +45,10 @@ private:
     std::thread thread_;
 };
 
-// The private bytes (commit charge) of a process, or 0 when the system
-// cannot say.
-uint64_t privateBytesOf(HANDLE process);
+// The private memory of a process: the system's count of its private bytes
+// where it keeps one (Windows); under Wine, which answers 0, the private
+// pages of the Linux process whose command line names `program` (a full
+// path, unique to the test). 0 when neither can say.
+uint64_t privateBytesOf(HANDLE process, const std::string& program);
 
 }  // namespace corvane::testing

@@ -17,6 +17,10 @@ constexpr int kFaceNameLimit = 32;
 // Past the limit the text is cut back to this part of it, so the cut is
 // made once in a while rather than on every append.
 constexpr int kKeptDivisor = 2;
+// No line in the control is longer: a longer one goes on in the next line.
+// The control lays a line out whole at every append to it, so one long
+// line (a client that never ends its line) would cost more at each append.
+constexpr int kLongestLine = 1024;
 // Text goes back into a new control in pieces: one long piece costs the
 // control more than the same text in several.
 constexpr int kReplaySlice = 8 * 1024;
@@ -76,6 +80,7 @@ void LRichEditHost::destroy()
     if (control_ && IsWindow(control_)) DestroyWindow(control_);
     control_ = nullptr;
     runs_.clear();
+    lineLength_ = 0;
     runBytes_ = 0;
 }
 
@@ -113,12 +118,10 @@ int LRichEditHost::append(const char* bytes, int length, bool scroll)
     if (!control_ || length <= 0) return 0;
     // The control takes 0-terminated text; a 0 byte in the traffic would
     // cut the rest, so it shows as a blank.
-    LString text(bytes, length);
-    for (int i = 0; i < text.length(); ++i) {
-        if (text.data()[i] == '\0') text.data()[i] = ' ';
-    }
-    bool sameRun = !runs_.empty() && runs_.back().hasFormat == hasFormat_ &&
-                   (!hasFormat_ || runs_.back().font == format_);
+    LString text;
+    breakLongLines(bytes, length, text);
+    bool sameRun =
+        !runs_.empty() && runs_.back().hasFormat == hasFormat_ && (!hasFormat_ || runs_.back().font == format_);
     if (!sameRun) {
         runs_.emplace_back();
         runs_.back().hasFormat = hasFormat_;
@@ -130,6 +133,28 @@ int LRichEditHost::append(const char* bytes, int length, bool scroll)
     else appendToControl(text);
     if (scroll) scrollToEnd();
     return length;
+}
+
+// Copies bytes to text with a line break wherever a line would grow past
+// kLongestLine (never inside a double-byte character), and 0 bytes as
+// blanks: the control takes 0-terminated text, and a 0 byte in the
+// traffic would cut the rest.
+void LRichEditHost::breakLongLines(const char* bytes, int length, LString& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    for (int i = 0; i < length;) {
+        int size = isLeadByte(p[i]) && i + 1 < length ? 2 : 1;
+        if (p[i] == '\r' || p[i] == '\n') {
+            lineLength_ = 0;
+        } else if (lineLength_ + size > kLongestLine) {
+            text.append("\r\n");
+            lineLength_ = 0;
+        }
+        if (p[i] != '\r' && p[i] != '\n') lineLength_ += size;
+        if (size == 1) text.appendChar(p[i] == 0 ? ' ' : p[i]);
+        else text.append(bytes + i, 2);
+        i += size;
+    }
 }
 
 void LRichEditHost::appendToControl(const LString& text)

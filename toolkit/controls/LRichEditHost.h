@@ -8,6 +8,10 @@
 // and appends it here on its own thread, so that no other thread ever waits
 // for the window's thread.
 //
+// No line in the control is longer than 1 KB: the control lays out a line
+// whole whenever text is added to it, so a line that never ends (a client
+// that sends megabytes without a line end) goes on in a new line instead.
+//
 // The text is kept to a bound: once it grows past `limit` bytes the oldest
 // lines go, so a session that runs for days neither slows the window down
 // nor eats the server's memory. Cutting the front of a long text costs the
@@ -69,6 +73,7 @@ private:
 
     bool makeControl();
     void applyFormat(const LFont& font);
+    void breakLongLines(const char* bytes, int length, LString& text);
     void appendToControl(const LString& text);
     // Keeps the newer half of the text: in the runs, then in the control.
     void dropOldestLines();
@@ -80,6 +85,8 @@ private:
     // What the control shows, as appended; at most limit_ bytes.
     std::deque<Run> runs_;
     int runBytes_ = 0;
+    // Bytes since the last line break.
+    int lineLength_ = 0;
     // The format set last, for the next run.
     bool hasFormat_ = false;
     LFont format_;
