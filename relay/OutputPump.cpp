@@ -55,7 +55,9 @@ void OutputPump::run()
     if (writer_.socket()->writableEvent()) room.add(writer_.socket()->writableEvent());
     room.add(wakeHandle());
 
-    int idleWait = readInterval_ > 0 ? readInterval_ : kIdleWait;
+    // The reader's event ends the pause as soon as output comes, so an idle
+    // relay need not look more often than that.
+    int idleWait = readInterval_ > kIdleWait ? readInterval_ : kIdleWait;
     while (!stopRequested()) {
         if (!reader_->isOpen()) break;
         if (buffered() == 0 && !readMore()) {

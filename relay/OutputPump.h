@@ -30,7 +30,7 @@ public:
 
     // All borrowed. readInterval: how long, in ms, a pump that found
     // nothing to read waits before it looks again, unless the reader's
-    // event comes first (0: the idle wait).
+    // event comes first; never less than the idle wait.
     OutputPump(RelayShared& shared, RelayTransferStream& writer, LStream* reader, const char* kind, int readInterval);
     ~OutputPump() override { stop(); }
 

@@ -638,6 +638,9 @@ int main(int argc, char** argv)
     }
 
     if (wanted("line-memory")) {
+        // The sessions of the figures before have let go.
+        waitUntil([] { return tallyMemory().count["corvdcon.exe"] == 0; }, Deadline(milliseconds(30000)));
+        Sleep(2000);
         double idle = tallyMemory().mb["corvd.exe"];
         size_t sent = 0;
         if (auto session = openSession(port)) {
