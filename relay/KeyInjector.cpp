@@ -94,9 +94,22 @@ int keyRecordsFor(const LString& bytes, int pos, INPUT_RECORD records[4], int& c
     return 2;
 }
 
+void holdSplitLeadByte(LString& bytes, LString& held)
+{
+    int n = bytes.length();
+    int pos = 0;
+    // Whole characters first; what is left is the last byte alone, or
+    // nothing.
+    while (pos < n - 1) pos += isShiftJisLead(bytes.bytes()[pos]) ? 2 : 1;
+    if (pos != n - 1 || !isShiftJisLead(bytes.bytes()[pos])) return;
+    held.appendChar(bytes.bytes()[pos]);
+    bytes.setLength(pos);
+}
+
 void KeyInjector::injectKeys(const LString& typed)
 {
-    LString bytes;
+    LString bytes(heldLead_);
+    heldLead_.clear();
     for (int i = 0; i < typed.length(); ++i) {
         int c = typed.charAt(i);
         if (c == '\n') {
@@ -106,6 +119,7 @@ void KeyInjector::injectKeys(const LString& typed)
         }
         lastWasCr_ = c == '\r';
     }
+    holdSplitLeadByte(bytes, heldLead_);
     for (int pos = 0; pos < bytes.length();) {
         INPUT_RECORD records[4];
         int consumed = 1;

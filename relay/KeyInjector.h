@@ -36,6 +36,10 @@ KeyIdentity keyForByte(unsigned char byte);
 // sets consumed to the bytes used.
 int keyRecordsFor(const LString& bytes, int pos, INPUT_RECORD records[4], int& consumed);
 
+// Keeps back, in held, a lead byte that ends bytes without its trail byte
+// (what follows must wait for the next message); whole characters stay.
+void holdSplitLeadByte(LString& bytes, LString& held);
+
 class KeyInjector {
 public:
     // The console input is borrowed.
@@ -51,6 +55,10 @@ public:
 private:
     HANDLE console_;
     bool lastWasCr_ = false;
+    // The first half of a double-byte character whose second half comes
+    // with the next message: typed as two keys it would be two wrong
+    // characters.
+    LString heldLead_;
 };
 
 }  // namespace corvane

@@ -54,9 +54,14 @@ void installService()
         return;
     }
 
+    // Quoted: unquoted, a path with blanks ("D:\My Tools\...") would let
+    // the control manager run "D:\My.exe" first, as LocalSystem.
+    LString command("\"");
+    command.append(path);
+    command.append("\"");
     ServiceHandle service(CreateServiceA(manager.get(), kServiceName, kServiceDisplayName, SERVICE_ALL_ACCESS,
                                          SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                                         path.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+                                         command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
     manager.close();
     if (!service.valid()) {
         reportWindowsError("Cannot create service");

@@ -15,7 +15,7 @@ void splitCommandLine(const char* text, LStringList& words)
         LString word;
         bool quoted = false;
         while (s[i] && (quoted || s[i] > 0x20)) {
-            if (isLeadByte(s[i]) && s[i + 1]) {
+            if (isLeadByte(s[i]) && isTrailByte(s[i + 1])) {
                 word.append(reinterpret_cast<const char*>(s + i), 2);
                 i += 2;
             } else if (s[i] == '"') {
@@ -48,7 +48,7 @@ void appendArgument(LString& line, const LString& word)
     line.appendChar('"');
     const unsigned char* s = word.bytes();
     for (int i = 0; i < word.length(); ++i) {
-        if (isLeadByte(s[i]) && i + 1 < word.length()) {
+        if (isLeadByte(s[i]) && i + 1 < word.length() && isTrailByte(s[i + 1])) {
             line.append(reinterpret_cast<const char*>(s + i), 2);
             ++i;
         } else {

@@ -7,8 +7,10 @@ namespace corvane {
 
 // Bytes up to 0x20 separate words. A double quote opens a part in which
 // everything belongs to the word; in it "" gives one quote and a single one
-// closes the part while the word goes on. A lead byte always takes the next
-// byte with it.
+// closes the part while the word goes on. A lead byte takes the next byte
+// with it when that is a trail byte (so the trail byte 0x5C of "表" is no
+// backslash); a lead byte without one (a word cut inside a character) is a
+// byte of its own, and the quote or blank after it keeps its meaning.
 void splitCommandLine(const char* text, LStringList& words);
 
 // Appends word to a command line so that splitCommandLine gives it back as

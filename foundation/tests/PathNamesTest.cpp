@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/files/CommandLine.h"
 #include "foundation/files/FileUtilities.h"
 #include "foundation/files/LPathParts.h"
@@ -236,6 +238,29 @@ TEST(CommandLine, AnArgumentComesBackAsOneWordByteForByte)
     LString line;
     appendArgument(line, LString("nothing-to-quote"));
     EXPECT_STREQ(line.c_str(), "nothing-to-quote");
+}
+
+// A word cut inside a character (a home folder typed in the configuration
+// mode, a line cut at its limit) ends in a lone lead byte: every lead byte,
+// at the end of a word, before a quote or a blank, with or without quoting,
+// still comes back as the same word, and the options after it stay options.
+TEST(CommandLine, LoneLeadBytesComeBackAsTheyWere)
+{
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        std::string l(1, static_cast<char>(lead));
+        const std::string words[] = {"x" + l, l, l + "\"", "a " + l, "C:\\" + l, l + l, "\"" + l + "\""};
+        for (const std::string& word : words) {
+            LString line("CorvdCon.exe -dir ");
+            appendArgument(line, LString(word.c_str(), static_cast<int>(word.size())));
+            line.append(" -cl cmd.exe");
+            LStringList split;
+            splitCommandLine(line.c_str(), split);
+            ASSERT_EQ(split.count(), 5) << "lead " << lead << " in " << word;
+            EXPECT_EQ(std::string(split.at(2).data(), split.at(2).length()), word) << "lead " << lead;
+            EXPECT_STREQ(split.at(3).c_str(), "-cl") << "lead " << lead << " in " << word;
+        }
+    }
 }
 
 }  // namespace

@@ -120,5 +120,32 @@ TEST(KeyInjectorTest, ALeadByteAtTheEndIsTypedAlone)
     EXPECT_EQ(consumed, 1);
 }
 
+// A paste longer than one input message can cut a double-byte character in
+// two: its lead byte waits for the next message instead of being typed as
+// a key of its own.
+TEST(KeyInjectorTest, ALeadByteCutFromItsTrailWaitsForTheNextMessage)
+{
+    const struct {
+        const char* bytes;
+        const char* typedNow;
+        const char* held;
+    } cases[] = {
+        {"abc", "abc", ""},
+        {"ab\x82", "ab", "\x82"},
+        {"\x82\xA0", "\x82\xA0", ""},
+        {"\x82", "", "\x82"},
+        {"a\x82\xA0\x83", "a\x82\xA0", "\x83"},
+        {"\x82\x82", "\x82\x82", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        LString bytes(c.bytes);
+        LString held;
+        holdSplitLeadByte(bytes, held);
+        EXPECT_STREQ(bytes.c_str(), c.typedNow) << c.bytes;
+        EXPECT_STREQ(held.c_str(), c.held) << c.bytes;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,5 +1,8 @@
 #include "server/app/EventLog.h"
 
+#include "foundation/text/CharClass.h"
+#include "foundation/text/EscapeCodes.h"
+
 #include <cstring>
 
 #include "foundation/reporting/ReportChannels.h"
@@ -62,8 +65,20 @@ void logCommand(const char* line, int length)
     if (!line) return;
     if (length < 0) length = static_cast<int>(std::strlen(line));
     while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) --length;
+    // A control byte goes in escaped ("\r", "\033"): raw, a line break the
+    // client typed inside its line would start a log line of its making.
     LString text(kCommandPrefix);
-    text.append(line, length);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line);
+    for (int i = 0; i < length; ++i) {
+        if (isLeadByte(bytes[i]) && i + 1 < length) {
+            text.append(line + i, 2);
+            ++i;
+        } else if (isControlByte(bytes[i])) {
+            encodeEscapes(line + i, text, false, 1);
+        } else {
+            text.appendChar(bytes[i]);
+        }
+    }
     printMessage("%s", text.c_str());
 }
 

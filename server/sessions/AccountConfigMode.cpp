@@ -24,13 +24,19 @@ constexpr const char* kHelp =
     "?                display current value\r\n"
     "help             help\r\n"
     "end              return to normal mode\r\n";
-constexpr const char* kCurrentValues = "home directory: %s\r\ninitial commands: %s\r\n";
+constexpr const char* kHomeDirectoryLabel = "home directory: ";
+constexpr const char* kInitialCommandsLabel = "initial commands: ";
+constexpr const char* kTooManyCommands = "too many initial commands (at most %d bytes).\r\n";
 constexpr const char* kPasswordChanged = "changed password.\r\n";
 constexpr const char* kDirectoryChanged = "changed home directory to '%s'.\r\n";
 constexpr const char* kCommandAdded = "add command '%s'.\r\n";
 constexpr const char* kIllegal = "illegal command.\r\n";
 constexpr const char* kPrompt = "\r\n> ";
 constexpr const char* kLineEnd = "\r\n";
+// What an account's initial commands may hold, line ends included: far
+// beyond what anybody types at a session's start, and small enough that
+// the configuration file and the "?" reply stay small.
+constexpr int kInitialCommandsLimit = 4096;
 
 // What follows "pwd ", "dir " or "cmd ": the keyword and its blank go, then
 // leading blanks and tabs; trailing blanks belong to the value.
@@ -71,7 +77,14 @@ LString applyAccountCommand(AccountRecord& account, const LString& line)
     if (line == "help") {
         reply = kHelp;
     } else if (line == "?") {
-        reply.appendFormat(kCurrentValues, account.homeDir.c_str(), joinedCommands(account.initCmd).c_str());
+        // Pieced together rather than formatted: a format has a length
+        // limit, and the reply must not be cut inside a character.
+        reply.append(kHomeDirectoryLabel);
+        reply.append(account.homeDir);
+        reply.append(kLineEnd);
+        reply.append(kInitialCommandsLabel);
+        reply.append(joinedCommands(account.initCmd));
+        reply.append(kLineEnd);
     } else if (line == "pwd" || isCommandWithArgument(line, "pwd")) {
         LString digest = argumentOf(line);
         passwordDigest(digest);
@@ -82,7 +95,12 @@ LString applyAccountCommand(AccountRecord& account, const LString& line)
         reply.appendFormat(kDirectoryChanged, account.homeDir.c_str());
     } else if (isCommandWithArgument(line, "cmd")) {
         LString argument = argumentOf(line);
-        if (!account.initCmd.empty() && !account.initCmd.endsWith(kLineEnd)) account.initCmd.append(kLineEnd);
+        int separator = !account.initCmd.empty() && !account.initCmd.endsWith(kLineEnd) ? 2 : 0;
+        if (account.initCmd.length() + separator + argument.length() + 2 > kInitialCommandsLimit) {
+            reply.appendFormat(kTooManyCommands, kInitialCommandsLimit);
+            return reply;
+        }
+        if (separator) account.initCmd.append(kLineEnd);
         account.initCmd.append(argument);
         account.initCmd.append(kLineEnd);
         reply.appendFormat(kCommandAdded, argument.c_str());

@@ -1,5 +1,7 @@
 #include "server/telnet/TelnetClientStream.h"
 
+#include "server/telnet/TelnetCodes.h"
+
 #include <cstring>
 #include <utility>
 
@@ -77,12 +79,24 @@ void TelnetClientStream::unread(const LString& bytes)
 int TelnetClientStream::write(const void* bytes, int count)
 {
     if (count < 0) count = static_cast<int>(strlen(static_cast<const char*>(bytes)));
-    if (!utf8_) return socket_->write(bytes, count);
+    const char* text = static_cast<const char*>(bytes);
+    bool hasIac = std::memchr(text, telnet::kIac, static_cast<size_t>(count)) != nullptr;
+    if (!utf8_ && !hasIac && unsent_.empty()) return socket_->write(bytes, count);
     // Converted text that the socket did not take goes first; until it has
     // gone the caller keeps its bytes, so a slow client still holds the
     // session back as it does without conversion.
     if (!sendUnsent()) return 0;
-    toClient_.convert(static_cast<const char*>(bytes), count, unsent_);
+    LString converted;
+    if (utf8_) toClient_.convert(text, count, converted);
+    else converted.append(text, count);
+    // A data byte 0xFF goes as IAC IAC: alone, the client's Telnet would
+    // take it (and the bytes after it) for a command. Text never has it
+    // (neither Shift-JIS nor UTF-8 uses the byte); a device or another
+    // terminal client may send it.
+    for (int i = 0; i < converted.length(); ++i) {
+        unsent_.appendChar(converted.bytes()[i]);
+        if (converted.bytes()[i] == telnet::kIac) unsent_.appendChar(telnet::kIac);
+    }
     sendUnsent();
     return count;
 }

@@ -38,7 +38,8 @@ public:
     // Raw bytes the client sent before the stream existed (typed during
     // the negotiation): read next, through the filter and the conversion.
     void unreadRaw(const LString& bytes) { rawPending_.append(bytes); }
-    // Writes session text, converted for the client. Returns `count` when
+    // Writes session text, converted for the client, with every data byte
+    // 0xFF doubled (IAC IAC), as Telnet wants it. Returns `count` when
     // it was taken (converted text the socket could not take yet is kept
     // and goes first next time), so callers keep counting in their own
     // bytes; 0 while earlier text still waits.

@@ -118,6 +118,29 @@ TEST(AccountCommands, CommandsAlwaysEndInLineBreaks)
                  "home directory: \r\ninitial commands: a, b, c\r\n");
 }
 
+// "cmd" adds commands only up to a bound; beyond it the account stays as
+// it was and the client is told why. "?" shows all of it.
+TEST(AccountCommands, InitialCommandsStopAtTheirLimit)
+{
+    AccountRecord account;
+    LString command("cmd echo ");
+    command.appendChars('x', 93);  // 100 bytes a line, line end included
+    int added = 0;
+    LString reply;
+    for (int i = 0; i < 100; ++i) {
+        reply = applyAccountCommand(account, command);
+        if (!reply.startsWith("add command")) break;
+        ++added;
+    }
+    EXPECT_EQ(added, 40);
+    EXPECT_STREQ(reply.c_str(), "too many initial commands (at most 4096 bytes).\r\n");
+    EXPECT_EQ(account.initCmd.length(), 4000);
+    LString values = applyAccountCommand(account, LString("?"));
+    EXPECT_TRUE(values.endsWith("x\r\n")) << values.c_str();
+    // The labels, forty commands of 98 bytes joined by ", ", the line ends.
+    EXPECT_EQ(values.length(), 16 + 2 + 18 + 40 * 98 + 39 * 2 + 2);
+}
+
 TEST(AccountConfigMode, WithoutAnAccountSaysSoAndReturns)
 {
     ScriptedPeer client({"anything\r\n"});

@@ -122,7 +122,11 @@ TEST_F(EventLogTest, CommandsAreLoggedAsTyped)
         {"echo %s %d %n 100%\r\n", "> echo %s %d %n 100%"},
         {"type \"表示.txt\"\n\r", "> type \"表示.txt\""},
         {"\r\n", "> "},
-        {"a\rb\r", "> a\rb"},
+        // Control bytes inside the line are written escaped, so a client
+        // cannot start a log line of its own.
+        {"a\rb\r", "> a\\rb"},
+        {"a\r\n26/01/01 00:00:00  FAKE\r\n", "> a\\r\\n26/01/01 00:00:00  FAKE"},
+        {"\x1b[2J\tx\r\n", "> \\033[2J\\tx"},
     };
     logTo("Corvd.log");
     updateLogFile(settings);

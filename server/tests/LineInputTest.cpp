@@ -83,6 +83,33 @@ TEST(ReadLine, LimitKeepsOnlyTheStartOfALongLineAndReadsPastTheRest)
     EXPECT_STREQ(line.c_str(), "ij") << "the next line starts after the line end";
 }
 
+// A line cut at its limit never ends inside a double-byte character; one
+// that fits whole keeps it.
+TEST(ReadLine, TheLimitNeverCutsACharacterInTwo)
+{
+    const struct {
+        std::string typed;
+        int limit;
+        std::string kept;
+    } cases[] = {
+        {"ab\x82\xA0"
+         "cd\r",
+         3, "ab"},
+        {"ab\x82\xA0"
+         "cd\r",
+         4, "ab\x82\xA0"},
+        {"\x82\xA0\x82\xA0\r", 3, "\x82\xA0"},
+        {"ab\x82\r", 3, "ab\x82"},  // not cut: a lone lead byte the client sent stays
+    };
+    for (const auto& c : cases) {
+        ScriptedPeer peer({c.typed});
+        LBufferedStream reader(&peer);
+        LString line;
+        EXPECT_EQ(readLine(reader, line, nullptr, c.limit), 13);
+        EXPECT_EQ(std::string(line.data(), line.length()), c.kept) << c.typed << " limit " << c.limit;
+    }
+}
+
 struct BackspaceCase {
     const char* name;
     std::string text;

@@ -29,6 +29,14 @@ const std::string kNops = [] {
     return nops;
 }();
 
+// A client stream over a scripted peer, with the options it needs.
+struct StreamOver {
+    StreamOver(ScriptedPeer& peer, int charset = kClientBytesAsTheyAre) : stream(&peer, options, LString(), charset) {}
+    int supressGA = 0;
+    TelnetOptionState options{&supressGA};
+    TelnetClientStream stream;
+};
+
 struct CommandFlood {
     const char* name;
     std::vector<std::string> packets;
@@ -43,10 +51,8 @@ class TelnetClientStreamFloodTest : public ::testing::TestWithParam<CommandFlood
 TEST_P(TelnetClientStreamFloodTest, ASessionLoopGetsItsTurnBack)
 {
     ScriptedPeer peer(GetParam().packets, 0);
-    TelnetOptionState options;
-    int supressGA = 0;
-    options.supressGA = &supressGA;
-    TelnetClientStream stream(&peer, options, LString(), kClientBytesAsTheyAre);
+    StreamOver over(peer);
+    TelnetClientStream& stream = over.stream;
     LString got;
     EXPECT_EQ(stream.read(got, 1000), 0);
     EXPECT_LE(peer.readTimeouts.size(), 8u) << "socket reads made by one call";
@@ -73,10 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Floods, TelnetClientStreamFloodTest,
 TEST(TelnetClientStream, AReaderWithoutTimeOutReadsOnUntilDataComes)
 {
     ScriptedPeer peer(commandsThenData(kNops, 20), -1);
-    TelnetOptionState options;
-    int supressGA = 0;
-    options.supressGA = &supressGA;
-    TelnetClientStream stream(&peer, options, LString(), kClientBytesAsTheyAre);
+    StreamOver over(peer);
+    TelnetClientStream& stream = over.stream;
     LString got;
     EXPECT_EQ(stream.read(got, 1000), 1);
     EXPECT_EQ(text(got), "x");
@@ -87,16 +91,36 @@ TEST(TelnetClientStream, AReaderWithoutTimeOutReadsOnUntilDataComes)
 TEST(TelnetClientStream, BytesPutBackComeBeforeTheClientsNext)
 {
     ScriptedPeer peer({"third"}, 0);
-    TelnetOptionState options;
-    int supressGA = 0;
-    options.supressGA = &supressGA;
-    TelnetClientStream stream(&peer, options, LString(), kClientBytesAsTheyAre);
+    StreamOver over(peer);
+    TelnetClientStream& stream = over.stream;
     stream.unread(LString("second "));
     stream.unread(LString("first "));
     LString got;
     EXPECT_EQ(stream.read(got, 4), 4);
     while (stream.read(got, 1000) > 0) {}
     EXPECT_EQ(text(got), "first second third");
+}
+
+// Whatever the session sends, a data byte 0xFF reaches the client doubled
+// (a device's bytes, another terminal client's); the server's own answers
+// are not data and go out as they are.
+TEST(TelnetClientStream, DataBytes0xFFGoOutDoubled)
+{
+    const struct {
+        int charset;
+        std::string data;
+        std::string wire;
+    } cases[] = {
+        {kClientBytesAsTheyAre, "plain text", "plain text"},
+        {kClientBytesAsTheyAre, "a\xFF\xFB\x01z", "a\xFF\xFF\xFB\x01z"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPeer peer({}, 0);
+        StreamOver over(peer, c.charset);
+        TelnetClientStream& stream = over.stream;
+        EXPECT_EQ(stream.write(c.data.data(), static_cast<int>(c.data.size())), static_cast<int>(c.data.size()));
+        EXPECT_EQ(peer.written, c.wire) << c.data;
+    }
 }
 
 }  // namespace

@@ -232,7 +232,8 @@ TEST_F(ServiceControlTest, InstalledFromTheMenuItRunsTheServerUntilStoppedAndIsR
     ASSERT_TRUE(status.has_value()) << "not installed";
     EXPECT_EQ(status->dwCurrentState, static_cast<DWORD>(SERVICE_STOPPED));
     EXPECT_EQ(status->dwServiceType, static_cast<DWORD>(SERVICE_WIN32_OWN_PROCESS));
-    EXPECT_EQ(servicePath(), folder.file("CorvdService.exe"));
+    // Quoted, so that blanks in the folder cannot make it another program.
+    EXPECT_EQ(servicePath(), "\"" + folder.file("CorvdService.exe") + "\"");
 
     EXPECT_EQ(sc("start CorvdService"), 0u);
     ASSERT_TRUE(waitForState(SERVICE_RUNNING)) << folder.readFile(serviceLogName);
