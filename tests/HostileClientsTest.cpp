@@ -186,6 +186,36 @@ TEST_F(HostileClientsTest, AFloodOfOutputWithItsWindowOpenLeavesTheWindowAndTheD
     EXPECT_EQ(got.substr(start), text);
 }
 
+// A client that does not read for a while holds the relay back instead of
+// filling the server's memory; what it then reads is complete and in
+// order, and what it typed during the flood reaches the shell after it.
+TEST_F(HostileClientsTest, ASlowReaderHoldsTheFloodBackAndItsTypingStillArrives)
+{
+    const std::string text = numberedLines(3 * 1000 * 1000);
+    folder.writeFile("big.txt", text);
+    startServer("echoF=(0)");
+    waitForShell();
+    const uint64_t memoryBefore = privateBytesOf(server->handle(), folder.file("Corvd.exe"));
+    ASSERT_GT(memoryBefore, 0u);
+
+    client.send("type big.txt\r\n");
+    std::string got = client.receiveUntil("00000100 ", Deadline(60s));
+    ASSERT_NE(got.find("00000100 "), std::string::npos);
+    client.send("set /a 6*7\r\n");
+    // Nothing read for a while: the session, the relay and the interpreter
+    // wait for the client.
+    std::this_thread::sleep_for(3s);
+    const uint64_t memoryHeld = privateBytesOf(server->handle(), folder.file("Corvd.exe"));
+    EXPECT_LT(memoryHeld, memoryBefore + (30u << 20)) << (memoryHeld - memoryBefore) / 1024 << " KB more";
+
+    got += client.receiveUntil(text.substr(text.size() - 102), Deadline(180s));
+    size_t start = got.find("00000000 ");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_EQ(got.substr(start), text);
+    std::string after = client.receiveUntil("42", Deadline(30s));
+    EXPECT_NE(after.find("42"), std::string::npos) << after;
+}
+
 TEST_F(HostileClientsTest, HostileClientsWhileTheOperatorWorks)
 {
     using std::string;
