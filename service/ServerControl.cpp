@@ -92,4 +92,15 @@ bool closeServerWindow()
     return false;
 }
 
+bool closeServerOnceUp(LProcess& server)
+{
+    DWORD began = GetTickCount();
+    while (!FindWindowA(kServerWindowClass, nullptr)) {
+        // A server that gave up on its own start leaves nothing to close.
+        if (WaitForSingleObject(server.processHandle(), kClosePollMs) == WAIT_OBJECT_0) return true;
+        if (GetTickCount() - began > kStartupLimitMs) break;
+    }
+    return closeServerWindow();
+}
+
 }  // namespace corvane

@@ -28,4 +28,10 @@ bool startServerProcess(LProcess& server, DWORD& serverStatus);
 // to one of the codes above) when there was no window or it stayed.
 bool closeServerWindow();
 
+// For a stop that came while the server was still starting: waits (up to
+// its start-up limit, and only while it runs) for the server's window, then
+// closes it as closeServerWindow does. True when the server has gone or
+// its window closed.
+bool closeServerOnceUp(LProcess& server);
+
 }  // namespace corvane

@@ -109,24 +109,26 @@ void finish()
     if (gStatusHandle) reportState(SERVICE_STOPPED);
 }
 
-// Returns when the service is to stop: the handler set the stop event, or
-// the server ended by itself (closed by the operator, or failed), which
+// Returns when the service is to stop: the handler set the stop event (and
+// the server has been asked to close), or the server ended by itself (closed by the operator, or failed), which
 // leaves nothing for the service to do.
 void waitForStop()
 {
     HANDLE handles[] = {gStopEvent.get(), gServer->processHandle()};
-    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) return;
+    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        // The stop: closed here, not in the handler, so that it is the same
+        // whenever the stop came.
+        closeServerOnceUp(*gServer);
+        return;
+    }
     bool stopping;
     {
         LLock hold(gStateLock);
         stopping = gStopping;
         gFinished = !stopping;
     }
-    // Closed through its window by the handler, which sets the event next.
-    if (stopping) {
-        WaitForSingleObject(gStopEvent.get(), INFINITE);
-        return;
-    }
+    // The handler asked for the stop, and the server ended meanwhile.
+    if (stopping) return;
     DWORD status = 0;
     GetExitCodeProcess(gServer->processHandle(), &status);
     if (status != 0) {
@@ -135,6 +137,12 @@ void waitForStop()
     } else {
         printMessage(kServerEndedLine, static_cast<unsigned long>(status));
     }
+}
+
+bool stopRequested()
+{
+    LLock hold(gStateLock);
+    return gStopping;
 }
 
 void WINAPI controlHandler(DWORD control)
@@ -156,7 +164,8 @@ void WINAPI controlHandler(DWORD control)
     }
     printMessage("%s", kStopRequestedLine);
     reportState(SERVICE_STOP_PENDING);
-    closeServerWindow();
+    // The service's main thread closes the server: a stop may come while the
+    // server is still starting, before it has a window to close.
     if (gStopEvent.valid()) SetEvent(gStopEvent.get());
 }
 
@@ -181,8 +190,19 @@ void WINAPI serviceMain(DWORD, LPSTR*)
         return;
     }
     DWORD serverStatus = 0;
+    if (stopRequested()) {
+        finish();
+        return;
+    }
     if (!startServerProcess(*gServer, serverStatus)) {
         setFailure(ERROR_SERVICE_SPECIFIC_ERROR, serverStatus);
+        finish();
+        return;
+    }
+    // Stopped while the server started: it is closed as soon as it can be.
+    if (stopRequested()) {
+        closeServerOnceUp(*gServer);
+        printMessage("%s", kEndingLine);
         finish();
         return;
     }

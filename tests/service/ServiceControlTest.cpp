@@ -349,3 +349,24 @@ TEST_F(ServiceControlTest, AServerThatCannotListenOnAnyPortStopsTheService)
     expectStartToFailWithServerStatus(3);
     EXPECT_TRUE(logged(folder, serverLogName, "サービスとしての起動を中止します")) << folder.readFile(serverLogName);
 }
+
+// A stop that comes while the service is still starting its server ends
+// the server as well: left running, it would hold the folder's instance
+// lock, and every later start of the service would fail.
+TEST_F(ServiceControlTest, AStopWhileTheServiceStartsEndsItsServerToo)
+{
+    int portNo = freeTcpPort();
+    installAndCloseServer(portNo);
+    EXPECT_EQ(sc("start CorvdService"), 0u);
+    sc("stop CorvdService");
+    ASSERT_TRUE(waitForState(SERVICE_STOPPED)) << folder.readFile(serviceLogName);
+    EXPECT_TRUE(logged(folder, serverLogName, "終了")) << folder.readFile(serverLogName);
+    EXPECT_TRUE(waitUntil([&] { return !folder.exists("Corvdrchk.tmp"); }, Deadline(std::chrono::seconds(30))));
+
+    // The next start finds the folder free.
+    EXPECT_EQ(sc("start CorvdService"), 0u);
+    ASSERT_TRUE(waitForState(SERVICE_RUNNING)) << folder.readFile(serviceLogName);
+    ASSERT_TRUE(waitForPort(portNo));
+    EXPECT_EQ(sc("stop CorvdService"), 0u);
+    ASSERT_TRUE(waitForState(SERVICE_STOPPED));
+}
