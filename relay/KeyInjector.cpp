@@ -1,6 +1,7 @@
 #include "relay/KeyInjector.h"
 
 #include "foundation/reporting/ErrorReporter.h"
+#include "foundation/text/CharClass.h"
 
 namespace corvane {
 
@@ -96,14 +97,9 @@ int keyRecordsFor(const LString& bytes, int pos, INPUT_RECORD records[4], int& c
 
 void holdSplitLeadByte(LString& bytes, LString& held)
 {
-    int n = bytes.length();
-    int pos = 0;
-    // Whole characters first; what is left is the last byte alone, or
-    // nothing.
-    while (pos < n - 1) pos += isShiftJisLead(bytes.bytes()[pos]) ? 2 : 1;
-    if (pos != n - 1 || !isShiftJisLead(bytes.bytes()[pos])) return;
-    held.appendChar(bytes.bytes()[pos]);
-    bytes.setLength(pos);
+    if (!endsInLoneLeadByte(bytes.bytes(), bytes.length())) return;
+    held.appendChar(bytes.lastChar());
+    bytes.setLength(bytes.length() - 1);
 }
 
 void KeyInjector::injectKeys(const LString& typed)

@@ -14,11 +14,7 @@ int OutputPump::buffered()
     return buffer_.length();
 }
 
-void OutputPump::hurry()
-{
-    hurried_ = true;
-    hurryEvent_.set();
-}
+void OutputPump::hurry() { hurryEvent_.set(); }
 
 bool OutputPump::readMore()
 {

@@ -10,8 +10,6 @@
 // pump with nothing to send waits, on the reader's event.
 #pragma once
 
-#include <atomic>
-
 #include "foundation/core/LCriticalSection.h"
 #include "foundation/threads/LEvent.h"
 #include "foundation/threads/LThread.h"
@@ -36,8 +34,8 @@ public:
 
     // Bytes read but not yet sent.
     int buffered();
-    // From now on pending output goes out without waiting for more: the
-    // interpreter has ended, and its last words must leave before the relay.
+    // Wakes an idle pump at once: the interpreter has ended, and its last
+    // words must leave before the relay.
     void hurry();
 
     void run() override;
@@ -58,7 +56,6 @@ private:
     int readInterval_;
     LCriticalSection bufferLock_;
     LString buffer_;
-    std::atomic<bool> hurried_{false};
     LEvent hurryEvent_;
 };
 

@@ -110,8 +110,9 @@ void finish()
 }
 
 // Returns when the service is to stop: the handler set the stop event (and
-// the server has been asked to close), or the server ended by itself (closed by the operator, or failed), which
-// leaves nothing for the service to do.
+// the server has been asked to close here), or the server ended by itself
+// (closed by the operator, or failed), which leaves nothing for the service
+// to do.
 void waitForStop()
 {
     HANDLE handles[] = {gStopEvent.get(), gServer->processHandle()};

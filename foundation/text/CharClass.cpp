@@ -32,4 +32,25 @@ constexpr Table kTable;
 
 const uint16_t* const kCharClass = kTable.entries;
 
+int characterStartAtOrAfter(const unsigned char* text, int n, int at)
+{
+    int i = 0;
+    while (i < at && i < n) i += isLeadByte(text[i]) && i + 1 < n ? 2 : 1;
+    return i < n ? i : n;
+}
+
+int wholeCharactersWithin(const unsigned char* text, int n, int limit)
+{
+    if (limit >= n) return n;
+    int start = characterStartAtOrAfter(text, n, limit);
+    // Characters are one or two bytes: past the limit means one byte past.
+    return start > limit ? start - 2 : start;
+}
+
+bool endsInLoneLeadByte(const unsigned char* text, int n)
+{
+    int last = characterStartAtOrAfter(text, n, n - 1);
+    return n > 0 && last == n - 1 && isLeadByte(text[last]);
+}
+
 }  // namespace corvane

@@ -32,4 +32,16 @@ inline bool isControlByte(unsigned char c) { return (kCharClass[c] & 0xFF) == kC
 // A byte that may follow a lead byte in a Shift-JIS double-byte character.
 inline bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
+// Cutting text of n bytes without splitting a double-byte character. The
+// text is walked character by character: a lead byte and the byte after it
+// are one character, a lead byte at the very end is one of its own.
+// The first character start at or after `at` (n at the most).
+int characterStartAtOrAfter(const unsigned char* text, int n, int at);
+// The longest start of the text, in bytes, that holds whole characters
+// only and at most `limit` bytes.
+int wholeCharactersWithin(const unsigned char* text, int n, int limit);
+// Whether the text ends in a lead byte whose trail byte has not come yet
+// (a piece of a stream cut inside a character).
+bool endsInLoneLeadByte(const unsigned char* text, int n);
+
 }  // namespace corvane

@@ -234,9 +234,7 @@ void CommunicationWindow::joinSplitCharacters(LString& text, const LFont* font)
         heldLeadBytes_.erase(it);
         break;
     }
-    int i = 0;
-    while (i < text.length()) i += isLeadByte(static_cast<unsigned char>(text.data()[i])) ? 2 : 1;
-    if (i == text.length()) return;
+    if (!endsInLoneLeadByte(text.bytes(), text.length())) return;
     heldLeadBytes_.emplace_back();
     Chunk& held = heldLeadBytes_.back();
     held.hasFont = font != nullptr;
@@ -277,16 +275,10 @@ void CommunicationWindow::trimPending()
     if (pendingBytes_ <= kPendingLimit) return;
     LString& oldest = pending_.front().text;
     int excess = pendingBytes_ - kPendingLimit;
-    int cut = excess;
     int lineEnd = oldest.find('\n', excess);
-    if (lineEnd >= 0 && lineEnd - excess < kPendingLimit / 2) {
-        cut = lineEnd + 1;
-    } else {
-        int i = 0;
-        while (i < excess) i += isLeadByte(oldest.bytes()[i]) ? 2 : 1;
-        cut = i;
-    }
-    if (cut > oldest.length()) cut = oldest.length();
+    int cut = lineEnd >= 0 && lineEnd - excess < kPendingLimit / 2
+                  ? lineEnd + 1
+                  : characterStartAtOrAfter(oldest.bytes(), oldest.length(), excess);
     oldest.erase(0, cut);
     pendingBytes_ -= cut;
 }

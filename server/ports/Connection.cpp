@@ -45,6 +45,11 @@ void unregisterConnection(Connection* connection)
 
 }  // namespace
 
+void printClientLine(bool connected, uint32_t peerAddress, int portNo)
+{
+    printMessage(connected ? kConnectedLine : kDisconnectedLine, dottedAddress(peerAddress).c_str(), portNo);
+}
+
 bool Connection::create(LSocket* socket, PortRecord& source, ServerConfig& config, uint32_t localAddress,
                         uint32_t peerAddress)
 {
@@ -79,7 +84,7 @@ Connection::Connection(LSocket* socket, PortRecord& source, ServerConfig& config
         ServerWindowUse window;
         if (window) commWindow_ = window->createCommWindow(*this);
     }
-    printMessage(kConnectedLine, dottedAddress(peerAddress_).c_str(), portNo_);
+    printClientLine(true, peerAddress_, portNo_);
     registerConnection(this);
 }
 
@@ -104,7 +109,7 @@ Connection::~Connection()
     // The window goes on the GUI thread, which owns it.
     if (window) window->release();
 
-    printMessage(kDisconnectedLine, dottedAddress(peerAddress_).c_str(), record_->portNo);
+    printClientLine(false, peerAddress_, record_->portNo);
 
     // The stream only borrows the socket.
     clientStream_.reset();

@@ -154,10 +154,10 @@ private:
     uint32_t localAddress_;
     Settings* settings_;
     PortRecord* record_;
-    // The record as the operator's windows see and edit it. Sessions hold
-    // their lock across waits for their peers, so the windows never touch
-    // the session's copy: they read and replace this one under its own
-    // short lock, and the session takes the edit between two passes.
+    // The record as the operator's windows see and edit it. Sessions wait
+    // for their peers while they work on record_, so the windows never touch
+    // that copy: they read and replace this one under its own short lock,
+    // and the session takes the edit between two passes.
     LCriticalSection publishedLock_;
     PortRecord* published_;
     bool edited_ = false;
@@ -190,6 +190,10 @@ private:
     friend bool withLiveConnection(Connection* connection, const std::function<void(Connection&)>& action);
     friend bool withHeldConnection(Connection* connection, const std::function<void(Connection&)>& action);
 };
+
+// The event line of a client that came ("%s がポート %d に接続しました")
+// or went, with its address in host order.
+void printClientLine(bool connected, uint32_t peerAddress, int portNo);
 
 // The connection registry. Every call takes the registry lock for itself;
 // a connection fetched with connectionAt may end at any moment after.

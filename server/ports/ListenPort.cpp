@@ -4,7 +4,6 @@
 
 #include "foundation/reporting/ErrorReporter.h"
 #include "foundation/reporting/ReportChannels.h"
-#include "foundation/network/HostAddress.h"
 #include "foundation/network/LSocket.h"
 #include "server/ports/Connection.h"
 #include "server/app/ServerWindow.h"
@@ -19,9 +18,6 @@ constexpr const char* kCannotOpenLine = "聴取ポート %d 番を開けませ�
 constexpr const char* kClosedLine = "聴取ポート %d 番を閉じました";
 constexpr const char* kCannotOpenError =
     "聴取ポート %d 番を開けません。\nほかのプログラムが使用している可能性があります。";
-constexpr const char* kConnectedLine = "%s がポート %d に接続しました\n";
-constexpr const char* kDisconnectedLine = "%s がポート %d から切断しました\n";
-constexpr const char* kForbidden = "forbidden\r\n";
 constexpr const char* kStoppedText = "停止";
 constexpr const char* kListeningText = "聴取中";
 constexpr const char* kFailedText = "失敗";
@@ -183,11 +179,10 @@ bool ListenPort::refusedHere(LSocket* socket, uint32_t peerAddress)
         policy = zonePolicy(peerAddress, gLocalAddress, settings);
     }
     if (policy != kPolicyForbidden) return false;
-    LString address = dottedAddress(peerAddress);
-    printMessage(kConnectedLine, address.c_str(), portNo_);
-    socket->write(kForbidden);
+    printClientLine(true, peerAddress, portNo_);
+    socket->write(kForbiddenReply);
     delete socket;
-    printMessage(kDisconnectedLine, address.c_str(), portNo_);
+    printClientLine(false, peerAddress, portNo_);
     return true;
 }
 

@@ -4,12 +4,13 @@
 // One polling loop on the connection's thread moves at most 1 KB each way
 // per pass: line to client first, then client to line. The line read waits
 // up to 100 ms for the first byte, which paces an idle session; a busy one
-// goes at the pace of its line and its client. No lock is held meanwhile: the operator's windows read and edit
-// the connection's published record, which the session takes in between
-// two passes. Neither buffer grows without bound: a side is read only while
-// what waits for the other side is small (the client's echo waits on the
-// client's side too), so a stalled client or a device holding XOFF slows
-// the session instead of filling memory.
+// goes at the pace of its line and its client. No lock is held meanwhile:
+// the operator's windows read and edit the connection's published record,
+// which the session takes in between two passes. Neither buffer grows
+// without bound: a side is read only while what waits for the other side is
+// small (the client's echo waits on the client's side too), so a stalled
+// client or a device holding XOFF slows the session instead of filling
+// memory.
 //
 // A device can go away while the session runs (an adapter pulled out, the
 // program behind a pseudo-terminal ended). The port notices on a write, or

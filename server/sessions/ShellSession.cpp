@@ -397,17 +397,7 @@ void ShellSession::keepForLine(const LString& bytes)
 {
     int room = kLineLimit - currentLine_.length();
     if (room <= 0) return;
-    if (bytes.length() <= room) {
-        currentLine_.append(bytes);
-        return;
-    }
-    int cut = 0;
-    while (cut < bytes.length()) {
-        int size = isLeadByte(bytes.bytes()[cut]) ? 2 : 1;
-        if (cut + size > room) break;
-        cut += size;
-    }
-    currentLine_.append(bytes.data(), cut);
+    currentLine_.append(bytes.data(), wholeCharactersWithin(bytes.bytes(), bytes.length(), room));
 }
 
 // A chunk that is exactly one of the port's key codes. Returns false when

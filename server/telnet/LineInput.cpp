@@ -9,19 +9,6 @@ constexpr int kCr = 13;
 constexpr int kLf = 10;
 }  // namespace
 
-namespace {
-
-// A line cut at its limit must not end inside a character: a lone lead
-// byte at its end would take whatever follows it for its trail.
-void dropSplitCharacter(LString& line, int from)
-{
-    int pos = from;
-    while (pos < line.length() - 1) pos += isLeadByte(line.bytes()[pos]) ? 2 : 1;
-    if (pos == line.length() - 1 && isLeadByte(line.bytes()[pos])) line.setLength(pos);
-}
-
-}  // namespace
-
 int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int limit)
 {
     int stored = 0;
@@ -30,7 +17,10 @@ int readLine(LBufferedStream& reader, LString& line, LStream* echoStream, int li
     for (bool first = true;; first = false) {
         int c = reader.getc();
         if (c < 0 || c == kCr || (c == kLf && !first)) {
-            if (cut) dropSplitCharacter(line, start);
+            // A line cut at its limit must not end inside a character: a
+            // lone lead byte at its end would take what follows for its trail.
+            if (cut && endsInLoneLeadByte(line.bytes() + start, line.length() - start))
+                line.setLength(line.length() - 1);
             return c;
         }
         if (c == kLf) continue;

@@ -12,7 +12,6 @@ namespace corvane {
 
 namespace {
 
-constexpr const char* kForbidden = "forbidden\r\n";
 constexpr const char* kNewLine = "\r\n";
 constexpr const char* kLoginPrompt = "login: ";
 constexpr const char* kPasswordPrompt = "password: ";
@@ -117,7 +116,7 @@ bool checkAccess(const AccessRequest& request, LoginResult& result)
 {
     if (!request.client || !request.settings || !request.record) return false;
     switch (zonePolicy(request.peerAddress, request.localAddress, *request.settings)) {
-    case kPolicyForbidden: request.client->write(kForbidden); return false;
+    case kPolicyForbidden: request.client->write(kForbiddenReply); return false;
     case kPolicyAllowed: return true;
     default: return login(request, result);
     }

@@ -24,6 +24,9 @@
 
 namespace corvane {
 
+// What a client of a refused zone is told before its connection closes.
+constexpr const char* kForbiddenReply = "forbidden\r\n";
+
 // Checks a name and password with the Windows logon service; on success
 // *token receives the logon token, which the caller owns. On failure the
 // reason is left in GetLastError.

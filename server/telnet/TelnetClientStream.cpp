@@ -69,12 +69,7 @@ int TelnetClientStream::read(LString& destination, int maximum)
     return 0;
 }
 
-void TelnetClientStream::unread(const LString& bytes)
-{
-    LString joined(bytes);
-    joined.append(putBack_);
-    putBack_ = joined;
-}
+void TelnetClientStream::unread(const LString& bytes) { putBack_.insert(0, bytes.data(), bytes.length()); }
 
 int TelnetClientStream::write(const void* bytes, int count)
 {

@@ -187,15 +187,8 @@ void LRichEditHost::dropOldestLines()
     }
     LString& oldest = runs_.front().text;
     int excess = runBytes_ - keep;
-    int cut;
     int lineEnd = oldest.find('\n', excess);
-    if (lineEnd >= 0) {
-        cut = lineEnd + 1;
-    } else {
-        cut = 0;
-        while (cut < excess) cut += isLeadByte(oldest.bytes()[cut]) ? 2 : 1;
-    }
-    if (cut > oldest.length()) cut = oldest.length();
+    int cut = lineEnd >= 0 ? lineEnd + 1 : characterStartAtOrAfter(oldest.bytes(), oldest.length(), excess);
     oldest.erase(0, cut);
     runBytes_ -= cut;
 
